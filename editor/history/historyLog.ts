@@ -1,0 +1,61 @@
+// "history.ndjson" as the session writes it: appended as entries become writable, replaced
+// when an entry must be taken back out or when a failed write may have left a fragment.
+import type { HistoryEntry } from "./historyEntry";
+import { encodeNdjson } from "./ndjson";
+import { HISTORY_PATH } from "./workspaceLayout";
+import type { WorkspaceStore } from "./workspaceStore";
+import { encodeText } from "./workspaceText";
+
+/** The history's entries: an array, or a list that can hand out parts of itself. */
+export interface EntrySource {
+  slice(start: number, end: number): readonly HistoryEntry[];
+}
+
+export class HistoryLog {
+  private readonly store: WorkspaceStore;
+  /** How many leading entries the file holds. */
+  written: number;
+  /** A write failed and may have left part of a line: the next write replaces the file. */
+  private suspect = false;
+
+  constructor(store: WorkspaceStore, written: number) {
+    this.store = store;
+    this.written = written;
+  }
+
+  /** Whether a write is due to bring the file to `n` entries. */
+  needsWrite(n: number): boolean {
+    return n > this.written || this.suspect;
+  }
+
+  /** Makes the file hold exactly the first `n` entries, appending when it can. */
+  async writeUpTo(entries: EntrySource, n: number): Promise<void> {
+    if (this.suspect) await this.replace(entries.slice(0, n));
+    else
+      await this.guarded(() =>
+        this.store.append(HISTORY_PATH, encode(entries.slice(this.written, n))),
+      );
+    this.written = n;
+  }
+
+  /** Cuts the file back to its first `n` entries. */
+  async truncate(entries: EntrySource, n: number): Promise<void> {
+    this.written = n;
+    await this.replace(entries.slice(0, n));
+  }
+
+  async replace(entries: readonly HistoryEntry[]): Promise<void> {
+    await this.guarded(() => this.store.write(HISTORY_PATH, encode(entries)));
+    this.written = entries.length;
+  }
+
+  private async guarded(write: () => Promise<void>): Promise<void> {
+    this.suspect = true;
+    await write();
+    this.suspect = false;
+  }
+}
+
+function encode(entries: readonly HistoryEntry[]): Uint8Array {
+  return encodeText(encodeNdjson(entries));
+}

@@ -1,0 +1,4 @@
+import { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
+import { runWorkspaceStoreContract } from "./workspaceStoreContract";
+
+runWorkspaceStoreContract("in memory", async () => ({ store: new MemoryWorkspaceStore() }));

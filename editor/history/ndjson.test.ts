@@ -1,0 +1,59 @@
+import { describe, expect, it } from "vitest";
+import type { HistoryEntry } from "./historyEntry";
+import { decodeHistoryNdjson, encodeNdjson } from "./ndjson";
+import { T0, addShapeOp, iso, sampleProject } from "./testSupport";
+
+const op = addShapeOp(sampleProject(), "c");
+
+describe("history.ndjson", () => {
+  it("writes compact lines with the keys in their fixed order", () => {
+    const entries = [
+      // Keys deliberately out of order, as an entry read back from a file may be.
+      { mergeKey: "move:c", op, label: "Añadir", kind: "do", at: iso(T0), seq: 1 },
+      { ref: 1, op, label: "Añadir", kind: "undo", at: iso(T0 + 1), seq: 2 },
+      { seq: 3, at: iso(T0 + 2), kind: "do", label: "Añadir", op },
+    ] as HistoryEntry[];
+    const text = encodeNdjson(entries);
+    const lines = text.split("\n");
+    expect(lines).toHaveLength(4);
+    expect(lines[3]).toBe("");
+    expect(lines.slice(0, 3).map((l) => Object.keys(JSON.parse(l)))).toEqual([
+      ["seq", "at", "kind", "label", "op", "mergeKey"],
+      ["seq", "at", "kind", "label", "op", "ref"],
+      ["seq", "at", "kind", "label", "op"],
+    ]);
+    expect(lines[2]).toBe(
+      `{"seq":3,"at":"${iso(T0 + 2)}","kind":"do","label":"Añadir","op":${JSON.stringify(op)}}`,
+    );
+    expect(encodeNdjson([])).toBe("");
+    expect(decodeHistoryNdjson(text)).toEqual({ entries: entries.map(reorder), skipped: 0 });
+  });
+
+  it("reads around lines that are not entries and never fails", () => {
+    const good = (seq: number) => encodeNdjson([{ seq, at: iso(T0), kind: "do", label: "x", op }]);
+    const text = [
+      good(1).trimEnd() + "\r",
+      "",
+      "   ",
+      "{}",
+      "null",
+      "[1,2]",
+      '{"seq":"2","kind":"do","op":{}}',
+      '{"seq":2,"kind":"","op":{}}',
+      '{"seq":2,"kind":"do","op":null}',
+      '{"seq":2,"kind":"do","op":0}',
+      good(3).trimEnd(),
+      // An entry of an operation this version does not know is still an entry here.
+      '{"seq":4,"kind":"do","op":{"type":"element.explode"}}',
+      good(5).slice(0, 40),
+    ].join("\n");
+    const { entries, skipped } = decodeHistoryNdjson(text);
+    expect(entries.map((e) => e.seq)).toEqual([1, 3, 4]);
+    expect(skipped).toBe(8);
+    expect(decodeHistoryNdjson("\n\n")).toEqual({ entries: [], skipped: 0 });
+  });
+});
+
+function reorder(entry: HistoryEntry): HistoryEntry {
+  return JSON.parse(encodeNdjson([entry])) as HistoryEntry;
+}

@@ -1,0 +1,39 @@
+// What the session needs of the project-file format, which is built on top of it.
+import type { Project } from "../model";
+import type { HistoryEntry } from "./historyEntry";
+import type { StoredManifest } from "./manifest";
+
+/** The document as files hold it: everything but the run-time `storage`. */
+export type StoredDocument = Omit<Project, "storage">;
+
+/** The contents of a project file held in memory; packing takes the same fields. */
+export interface ProjectBundle {
+  readonly manifest: StoredManifest;
+  readonly document: StoredDocument;
+  readonly history: readonly HistoryEntry[];
+  /** Asset id -> bytes. */
+  readonly assets: Readonly<Record<string, Uint8Array>>;
+  readonly thumbnail: Uint8Array | null;
+  /** Preview file name ("<savePointId>.webp") -> bytes. */
+  readonly previews: Readonly<Record<string, Uint8Array>>;
+}
+
+/** Builds the bytes of a project file from a bundle. */
+export type ProjectPacker = (bundle: ProjectBundle) => Uint8Array | Promise<Uint8Array>;
+
+/** A save point's preview image as rendered: its bytes and format, the file extension. */
+export interface VersionPreview {
+  readonly bytes: Uint8Array;
+  readonly format: string;
+}
+
+/** A preview read back, with its MIME type. */
+export interface PreviewImage {
+  readonly bytes: Uint8Array;
+  readonly mime: string;
+}
+
+export function withoutStorage(project: Project): StoredDocument {
+  const { storage: _storage, ...document } = project;
+  return document;
+}

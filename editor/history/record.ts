@@ -1,0 +1,141 @@
+// Recording an edit, undo and redo: each returns a new project and history and leaves the
+// ones it was given untouched, so a rejected operation changes nothing.
+import type { IsoTime, Operation, Project } from "../model";
+import { applyOperation, invertOperation, operationLabel } from "../model";
+import { COALESCE_WINDOW_MS } from "./constants";
+import type {
+  EditOptions,
+  EditStep,
+  HistoryEntry,
+  HistoryState,
+  UndoRedoStep,
+} from "./historyEntry";
+import { findEntry, listsOf, makeHistory, nextSeq, topSeqOf } from "./historyEntry";
+import { SharedList } from "./sharedList";
+import { canCoalesce, mergeOperations } from "./mergeIdentity";
+
+export function recordEdit(
+  project: Project,
+  history: HistoryState,
+  op: Operation,
+  options: EditOptions = {},
+): EditStep {
+  const now = options.now ?? new Date().toISOString();
+  const applied: Project = { ...applyOperation(project, op), updatedAt: now };
+  const lists = listsOf(history);
+  const last = lists.entries.last;
+
+  if (
+    last !== undefined &&
+    last.kind === "do" &&
+    last.mergeKey !== undefined &&
+    last.mergeKey === options.mergeKey &&
+    msBetween(last.at, now) <= COALESCE_WINDOW_MS &&
+    canCoalesce(last.op, op, options.mergeKey)
+  ) {
+    const merged: HistoryEntry = { ...last, at: now, op: mergeOperations(last.op, op) };
+    const next = {
+      ...lists,
+      entries: lists.entries.withLast(merged),
+      redoable: SharedList.empty<number>(),
+    };
+    return { project: applied, history: makeHistory(next, topSeqOf(history)), coalesced: true };
+  }
+
+  const seq = nextSeq(history);
+  const entry: HistoryEntry =
+    options.mergeKey === undefined
+      ? { seq, at: now, kind: "do", label: options.label ?? operationLabel(op), op }
+      : {
+          seq,
+          at: now,
+          kind: "do",
+          label: options.label ?? operationLabel(op),
+          op,
+          mergeKey: options.mergeKey,
+        };
+  return {
+    project: applied,
+    history: makeHistory(
+      {
+        entries: lists.entries.push(entry),
+        undoable: lists.undoable.push(seq),
+        redoable: SharedList.empty(),
+      },
+      seq,
+    ),
+    coalesced: false,
+  };
+}
+
+export function undoStep(
+  project: Project,
+  history: HistoryState,
+  now: IsoTime = new Date().toISOString(),
+): UndoRedoStep | null {
+  const lists = listsOf(history);
+  const s = lists.undoable.last;
+  if (s === undefined) return null;
+  const done = findEntry(history, s);
+  const inverse = invertOperation(done.op);
+  const applied: Project = { ...applyOperation(project, inverse), updatedAt: now };
+  const seq = nextSeq(history);
+  const entry: HistoryEntry = {
+    seq,
+    at: now,
+    kind: "undo",
+    label: done.label,
+    op: inverse,
+    ref: s,
+  };
+  return {
+    project: applied,
+    history: makeHistory(
+      {
+        entries: lists.entries.push(entry),
+        undoable: lists.undoable.pop(),
+        redoable: lists.redoable.push(s),
+      },
+      seq,
+    ),
+    label: done.label,
+  };
+}
+
+export function redoStep(
+  project: Project,
+  history: HistoryState,
+  now: IsoTime = new Date().toISOString(),
+): UndoRedoStep | null {
+  const lists = listsOf(history);
+  const s = lists.redoable.last;
+  if (s === undefined) return null;
+  const done = findEntry(history, s);
+  const applied: Project = { ...applyOperation(project, done.op), updatedAt: now };
+  const seq = nextSeq(history);
+  const entry: HistoryEntry = {
+    seq,
+    at: now,
+    kind: "redo",
+    label: done.label,
+    op: done.op,
+    ref: s,
+  };
+  return {
+    project: applied,
+    history: makeHistory(
+      {
+        entries: lists.entries.push(entry),
+        undoable: lists.undoable.push(s),
+        redoable: lists.redoable.pop(),
+      },
+      seq,
+    ),
+    label: done.label,
+  };
+}
+
+/** Milliseconds from one ISO time to another (negative when `to` is earlier). */
+export function msBetween(from: IsoTime, to: IsoTime): number {
+  return Date.parse(to) - Date.parse(from);
+}

@@ -1,0 +1,54 @@
+// Rebuilding the stacks from a stored log, and the batch that returns to an earlier point.
+import type { BatchOp } from "../model";
+import { invertOperation } from "../model";
+import type { HistoryEntry, HistoryState } from "./historyEntry";
+import { makeHistory } from "./historyEntry";
+import { SharedList } from "./sharedList";
+
+export function replayHistory(entries: readonly HistoryEntry[]): HistoryState {
+  const undoable: number[] = [];
+  let redoable: number[] = [];
+  let top = 0;
+  for (const entry of entries) {
+    if (entry.seq > top) top = entry.seq;
+    if (entry.kind === "do") {
+      undoable.push(entry.seq);
+      redoable = [];
+    } else if (entry.kind === "undo" && entry.ref !== undefined) {
+      removeAll(undoable, entry.ref);
+      redoable.push(entry.ref);
+    } else if (entry.kind === "redo" && entry.ref !== undefined) {
+      removeAll(redoable, entry.ref);
+      undoable.push(entry.ref);
+    }
+  }
+  return makeHistory(
+    {
+      entries: SharedList.of(entries),
+      undoable: SharedList.of(undoable),
+      redoable: SharedList.of(redoable),
+    },
+    top,
+  );
+}
+
+/**
+ * The batch that takes the current document back to how it was right after the entry `seq`:
+ * the inverses of every later entry, newest first. Null when no entry follows `seq`.
+ */
+export function restoreBatch(
+  entries: readonly HistoryEntry[],
+  seq: number,
+  label: string,
+): BatchOp | null {
+  const later = entries.filter((entry) => entry.seq > seq);
+  if (later.length === 0) return null;
+  const ops = later.reverse().map((entry) => invertOperation(entry.op));
+  return { type: "batch", label, ops };
+}
+
+function removeAll(stack: number[], value: number): void {
+  let kept = 0;
+  for (const item of stack) if (item !== value) stack[kept++] = item;
+  stack.length = kept;
+}

@@ -1,0 +1,53 @@
+// Reading what a workspace holds, as the session left it.
+import type { HistoryEntry } from "./historyEntry";
+import type { ProjectManifest, StoredManifest } from "./manifest";
+import { normalizeManifest } from "./manifest";
+import { decodeHistoryNdjson } from "./ndjson";
+import type { StoredDocument } from "./projectFiles";
+import { decodeSnapshot } from "./snapshotFile";
+import { DOCUMENT_PATH, HISTORY_PATH, MANIFEST_PATH } from "./workspaceLayout";
+import type { WorkspaceStore } from "./workspaceStore";
+import { decodeText, parseJsonObject } from "./workspaceText";
+
+export interface StoredWorkspace {
+  readonly manifest: ProjectManifest;
+  readonly document: StoredDocument;
+  /** The newest entry the document contains. */
+  readonly snapshotSeq: number;
+  readonly entries: HistoryEntry[];
+}
+
+/** Null when the manifest or the document is missing; a file that is not JSON fails. */
+export async function readWorkspace(store: WorkspaceStore): Promise<StoredWorkspace | null> {
+  const manifestBytes = await store.read(MANIFEST_PATH);
+  const documentBytes = await store.read(DOCUMENT_PATH);
+  if (manifestBytes === null || documentBytes === null) return null;
+  const stored = parseJsonObject(manifestBytes, MANIFEST_PATH) as unknown as StoredManifest;
+  const manifest = normalizeManifest(stored);
+  const { document, snapshotSeq } = decodeSnapshot(documentBytes);
+  return {
+    manifest,
+    document,
+    snapshotSeq: snapshotSeq ?? manifest.snapshotSeq,
+    entries: await readHistory(store),
+  };
+}
+
+/** The entries of "history.ndjson"; none when it is missing. */
+export async function readHistory(store: WorkspaceStore): Promise<HistoryEntry[]> {
+  const bytes = await store.read(HISTORY_PATH);
+  return bytes === null ? [] : decodeHistoryNdjson(decodeText(bytes)).entries;
+}
+
+/** The files directly inside a folder, keyed by their name after the folder, in path order. */
+export async function readFolder(
+  store: WorkspaceStore,
+  folder: string,
+): Promise<Record<string, Uint8Array>> {
+  const files: [string, Uint8Array][] = [];
+  for (const path of await store.list(folder)) {
+    const bytes = await store.read(path);
+    if (bytes !== null) files.push([path.slice(folder.length), bytes]);
+  }
+  return Object.fromEntries(files);
+}

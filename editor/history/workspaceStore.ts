@@ -1,0 +1,21 @@
+/**
+ * The byte store of one project's workspace. Paths are relative, "/" between folder and
+ * file. Every operation is asynchronous and fails with the store's own error.
+ *
+ * - `read`: the file's bytes, or null when there is no such file (never a failure).
+ * - `write`: replaces the file with exactly these bytes, creating it and its folders.
+ * - `append`: adds the bytes at the end, creating the file and its folders when missing.
+ * - `remove`: deletes the file; a missing file is no failure.
+ * - `list`: the files directly inside the folder the prefix names up to its last "/" whose
+ *   path begins with the prefix, as full relative paths, sorted ascending; [] for an empty or
+ *   missing folder.
+ * - `destroy`: deletes the whole workspace; a missing workspace is no failure.
+ */
+export interface WorkspaceStore {
+  read(path: string): Promise<Uint8Array | null>;
+  write(path: string, bytes: Uint8Array): Promise<void>;
+  append(path: string, bytes: Uint8Array): Promise<void>;
+  remove(path: string): Promise<void>;
+  list(prefix: string): Promise<string[]>;
+  destroy(): Promise<void>;
+}
