@@ -1,0 +1,30 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { appIconOutputs } from "./appIcon";
+import { brandShapesModule } from "./brandArt";
+import { loadCanvasKit } from "./canvasKit";
+import { fontOutputs } from "./fonts";
+import { noticeText } from "./notice";
+import { rasterLogoOutputs } from "./rasterLogos";
+import { packageDir } from "./sources";
+import { twemojiShapesModule } from "./stickerArt";
+
+/** Repository-relative path to content: text for sources, bytes for binary assets. */
+export type CatalogOutputs = Map<string, string | Uint8Array>;
+
+/** Everything the generator writes, built in memory. */
+export async function generateCatalog(): Promise<CatalogOutputs> {
+  const ck = await loadCanvasKit();
+  const out: CatalogOutputs = new Map();
+  out.set("editor/catalog/twemojiShapes.generated.ts", twemojiShapesModule());
+  out.set("editor/catalog/brandShapes.generated.ts", brandShapesModule(ck));
+  for (const [path, content] of rasterLogoOutputs(ck)) out.set(path, content);
+  for (const [path, content] of fontOutputs()) out.set(path, content);
+  out.set(
+    "assets/platforms/LICENSE-simple-icons.txt",
+    readFileSync(join(packageDir("simple-icons"), "LICENSE.md")),
+  );
+  for (const [path, content] of appIconOutputs(ck)) out.set(path, content);
+  out.set("assets/NOTICE.txt", noticeText());
+  return out;
+}
