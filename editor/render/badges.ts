@@ -1,0 +1,138 @@
+import type {
+  Box,
+  ElementPlacement,
+  PlatformBadgesElement,
+  PlatformId,
+  TextFormat,
+} from "../model";
+import { PLATFORM_LABELS } from "../model";
+import type { BrandIcon, BrandIconFile, RasterBrandIcon } from "../catalog";
+import { iconImageKey, iconShapeColor, iconVariantFor, PLATFORM_ICONS } from "../catalog";
+import type { AnimationTransform } from "./animation";
+import { autoFitText } from "./autoFit";
+import { badgeGrid } from "./badgeGrid";
+import { fitImage } from "./fitImage";
+import { resolveFill, solidPaint } from "./gradient";
+import type { Painter, PathPaint } from "./painter";
+import { fitViewBox } from "./stickers";
+import { textRunFor } from "./textRun";
+
+type RasterIcon = RasterBrandIcon;
+
+/** A plain fill without stroke or blur, as brand icons are drawn. */
+export function solidPathPaint(color: string, evenOdd: boolean): PathPaint {
+  return { color, evenOdd, strokeWidth: 0, blur: 0 };
+}
+
+/** The colours a platform allows its logo to be recoloured to; empty for most. */
+export function platformPalette(platform: PlatformId): readonly string[] {
+  const icon = PLATFORM_ICONS[platform];
+  return icon?.kind === "raster" ? (icon.palette ?? []) : [];
+}
+
+/** Names of platforms without a logo: white on "white" icons, black otherwise. */
+export function variantTextColor(variant: PlatformBadgesElement["iconVariant"]): string {
+  return variant === "white" ? "#ffffff" : "#000000";
+}
+
+/** The style of a platform name drawn in place of a missing logo; its size is 0.3 of the cell. */
+export function badgeLabelStyle(element: PlatformBadgesElement): TextFormat {
+  return {
+    fontFamily: element.labelStyle?.fontFamily ?? "Inter",
+    fontWeight: element.labelStyle?.fontWeight ?? 700,
+    italic: false,
+    fontSize: 0.3,
+    autoFit: true,
+    letterSpacing: 0,
+    lineHeight: 1.05,
+    align: "center",
+    transform: "none",
+    paint: { type: "solid", color: variantTextColor(element.iconVariant) },
+    stroke: null,
+    shadow: null,
+  };
+}
+
+function rasterFile(icon: RasterIcon, element: PlatformBadgesElement): BrandIconFile | undefined {
+  const wanted = icon.files[iconVariantFor(icon, element.iconVariant)];
+  if (wanted) return wanted;
+  for (const variant of icon.variants) {
+    const file = icon.files[variant];
+    if (file) return file;
+  }
+  return Object.values(icon.files).find((file) => file !== undefined);
+}
+
+/** A raster logo, contained in its square; tinted only to a colour of its own palette. */
+export function paintRasterIcon(
+  painter: Painter,
+  icon: RasterIcon,
+  element: PlatformBadgesElement,
+  square: Box,
+): void {
+  const file = rasterFile(icon, element);
+  if (!file) return;
+  const fitted = fitImage(file.width, file.height, square, "contain");
+  const tint = element.iconTint;
+  const allowed =
+    tint !== null &&
+    (icon.palette ?? []).some((color) => color.toLowerCase() === tint.toLowerCase());
+  painter.drawImage(iconImageKey(file.file), fitted.dest, {
+    source: fitted.source,
+    cornerRadius: 0,
+    blur: 0,
+    grayscale: 0,
+    brightness: 1,
+    tint: null,
+    recolor: allowed ? tint : null,
+  });
+}
+
+/** The platform's name over the whole cell, always auto-fitted. */
+export function paintPlatformName(
+  painter: Painter,
+  element: PlatformBadgesElement,
+  platform: PlatformId,
+  cell: Box,
+): void {
+  const style = badgeLabelStyle(element);
+  const fill = solidPaint(variantTextColor(element.iconVariant));
+  // Sized by the cell: 0.3 of its height, whatever the artboard.
+  const run = textRunFor(PLATFORM_LABELS[platform], style, { height: cell.height }, 1, fill);
+  painter.drawText(cell, autoFitText(painter, run, cell));
+}
+
+/** Draws every badge of the element into its local pixel box. */
+export function paintBadges(
+  element: PlatformBadgesElement,
+  box: Box,
+  placement: ElementPlacement,
+  transform: AnimationTransform,
+  painter: Painter,
+): void {
+  const cells = badgeGrid(box, element.platforms, element.layout, element.gap, element.showNames);
+  for (const cell of cells) {
+    const icon: BrandIcon | undefined = PLATFORM_ICONS[cell.platform];
+    if (icon === undefined) {
+      paintPlatformName(painter, element, cell.platform, cell.cell);
+    } else if (icon.kind === "vector") {
+      const place = fitViewBox(icon.viewBox, cell.icon);
+      const variant = iconVariantFor(icon, element.iconVariant);
+      for (const shape of icon.shapes) {
+        painter.drawPath(
+          shape.d,
+          place,
+          solidPathPaint(iconShapeColor(shape, variant), shape.evenOdd),
+        );
+      }
+    } else {
+      paintRasterIcon(painter, icon, element, cell.icon);
+    }
+    const style = element.labelStyle;
+    if (cell.label !== null && style !== null) {
+      const fill = resolveFill(style.paint, cell.label, transform.gradientPhase);
+      const run = textRunFor(PLATFORM_LABELS[cell.platform], style, painter, placement.scale, fill);
+      painter.drawText(cell.label, style.autoFit ? autoFitText(painter, run, cell.label) : run);
+    }
+  }
+}
