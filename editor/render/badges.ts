@@ -19,6 +19,16 @@ import { textRunFor } from "./textRun";
 
 type RasterIcon = RasterBrandIcon;
 
+// Project files are read without checking platform ids, so look up own keys only: an unknown
+// id, or one such as "constructor", must not reach the prototype.
+function iconOf(platform: PlatformId): BrandIcon | undefined {
+  return Object.hasOwn(PLATFORM_ICONS, platform) ? PLATFORM_ICONS[platform] : undefined;
+}
+
+function labelOf(platform: PlatformId): string | undefined {
+  return Object.hasOwn(PLATFORM_LABELS, platform) ? PLATFORM_LABELS[platform] : undefined;
+}
+
 /** A plain fill without stroke or blur, as brand icons are drawn. */
 export function solidPathPaint(color: string, evenOdd: boolean): PathPaint {
   return { color, evenOdd, strokeWidth: 0, blur: 0 };
@@ -26,7 +36,7 @@ export function solidPathPaint(color: string, evenOdd: boolean): PathPaint {
 
 /** The colours a platform allows its logo to be recoloured to; empty for most. */
 export function platformPalette(platform: PlatformId): readonly string[] {
-  const icon = PLATFORM_ICONS[platform];
+  const icon = iconOf(platform);
   return icon?.kind === "raster" ? (icon.palette ?? []) : [];
 }
 
@@ -88,17 +98,19 @@ export function paintRasterIcon(
   });
 }
 
-/** The platform's name over the whole cell, always auto-fitted. */
+/** The platform's name over the whole cell, always auto-fitted; nothing for an unknown id. */
 export function paintPlatformName(
   painter: Painter,
   element: PlatformBadgesElement,
   platform: PlatformId,
   cell: Box,
 ): void {
+  const name = labelOf(platform);
+  if (name === undefined) return;
   const style = badgeLabelStyle(element);
   const fill = solidPaint(variantTextColor(element.iconVariant));
   // Sized by the cell: 0.3 of its height, whatever the artboard.
-  const run = textRunFor(PLATFORM_LABELS[platform], style, { height: cell.height }, 1, fill);
+  const run = textRunFor(name, style, { height: cell.height }, 1, fill);
   painter.drawText(cell, autoFitText(painter, run, cell));
 }
 
@@ -112,7 +124,7 @@ export function paintBadges(
 ): void {
   const cells = badgeGrid(box, element.platforms, element.layout, element.gap, element.showNames);
   for (const cell of cells) {
-    const icon: BrandIcon | undefined = PLATFORM_ICONS[cell.platform];
+    const icon = iconOf(cell.platform);
     if (icon === undefined) {
       paintPlatformName(painter, element, cell.platform, cell.cell);
     } else if (icon.kind === "vector") {
@@ -129,9 +141,10 @@ export function paintBadges(
       paintRasterIcon(painter, icon, element, cell.icon);
     }
     const style = element.labelStyle;
-    if (cell.label !== null && style !== null) {
+    const name = labelOf(cell.platform);
+    if (cell.label !== null && style !== null && name !== undefined) {
       const fill = resolveFill(style.paint, cell.label, transform.gradientPhase);
-      const run = textRunFor(PLATFORM_LABELS[cell.platform], style, painter, placement.scale, fill);
+      const run = textRunFor(name, style, painter, placement.scale, fill);
       painter.drawText(cell.label, style.autoFit ? autoFitText(painter, run, cell.label) : run);
     }
   }

@@ -189,6 +189,25 @@ describe("paintBadges", () => {
     expect(named[0].run.fontSize).toBe(0.02 * 1000 * 0.5);
   });
 
+  it.each(["constructor", "toString", "myspace"])(
+    "leaves the cell of a platform id it does not know (%s) empty and draws the others",
+    (unknown) => {
+      const labelStyle = { ...TEXT_STYLE, fontSize: 0.02 };
+      const painter = draw({
+        platforms: [unknown as PlatformId, "tidal"],
+        showNames: true,
+        labelStyle,
+      });
+      expect(painter.callsOf("drawPath")).toEqual([]);
+      expect(painter.callsOf("drawImage")).toEqual([]);
+      expect(painter.callsOf("drawText").map((c) => [c.run.text, c.box.x])).toEqual([
+        ["TIDAL", 156],
+        ["TIDAL", 156],
+      ]);
+      expect(platformPalette(unknown as PlatformId)).toEqual([]);
+    },
+  );
+
   it("offers palettes only for logos that have one", () => {
     expect(platformPalette("soundcloud")).toContain("#ff5500");
     expect(platformPalette("spotify")).toEqual([]);
