@@ -15,9 +15,9 @@ import {
   applyElementUpdate,
 } from "./element-ops";
 import { OpConflictError } from "./errors";
-import { requireFinite } from "./finite-check";
+import { knownRecords, requireFinite } from "./finite-check";
 import { applyLibraryAdd, applyLibraryRemove } from "./library-ops";
-import type { Operation } from "./operations";
+import type { BatchOp, Operation } from "./operations";
 import type { Project } from "./records";
 
 function applyTo(draft: DocumentDraft, op: Operation): void {
@@ -27,7 +27,14 @@ function applyTo(draft: DocumentDraft, op: Operation): void {
     for (const inner of op.ops) applyTo(draft, inner);
     return;
   }
-  requireFinite(draft, op);
+  // The type's own preconditions come first, so their details win; a refusal after the draft
+  // was written is harmless, since a failing operation discards the whole draft.
+  const known = knownRecords(draft, op);
+  applyOne(draft, op);
+  requireFinite(op, known);
+}
+
+function applyOne(draft: DocumentDraft, op: Exclude<Operation, BatchOp>): void {
   switch (op.type) {
     case "element.add":
       return applyElementAdd(draft, op);

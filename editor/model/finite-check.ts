@@ -1,12 +1,15 @@
 // Refuses an operation that carries a number JSON cannot keep (see finite.ts), comparing it with
-// what the document holds so that records shared with the document are not walked again.
+// what the document held before the change so that records shared with it are not walked again.
 import type { DocumentDraft } from "./draft";
 import { OpConflictError } from "./errors";
 import { findNonFinite } from "./finite";
 import type { Operation } from "./operations";
 
-/** What the document holds where the operation's records come from, shaped like the op. */
-function knownRecords(draft: DocumentDraft, op: Operation): unknown {
+/**
+ * What the document holds where the operation's records come from, shaped like the op. Taken
+ * before the operation is applied: afterwards the draft would hold the operation's own records.
+ */
+export function knownRecords(draft: DocumentDraft, op: Operation): unknown {
   switch (op.type) {
     case "element.update": {
       const stored = draft.elementAt(op.id);
@@ -33,7 +36,7 @@ function knownRecords(draft: DocumentDraft, op: Operation): unknown {
   }
 }
 
-export function requireFinite(draft: DocumentDraft, op: Operation): void {
-  const bad = findNonFinite(op, knownRecords(draft, op));
+export function requireFinite(op: Operation, known: unknown): void {
+  const bad = findNonFinite(op, known);
   if (bad !== null) throw new OpConflictError(op, `el valor de ${bad} no es un número finito`);
 }

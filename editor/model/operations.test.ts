@@ -66,6 +66,21 @@ describe("preconditions", () => {
       "el elemento a ya existe",
     ],
     [
+      "element.add of a present id carrying NaN, before the numbers",
+      { type: "element.add", element: { ...a, rotation: NaN }, index: 0 },
+      "el elemento a ya existe",
+    ],
+    [
+      "element.add at NaN",
+      { type: "element.add", element: textElement("n"), index: NaN },
+      "índice NaN fuera de rango",
+    ],
+    [
+      "element.update of a missing id carrying Infinity",
+      { type: "element.update", id: "n", before: a, after: { ...a, id: "n", opacity: Infinity } },
+      "el elemento n no existe",
+    ],
+    [
       "element.add past the end",
       { type: "element.add", element: textElement("n"), index: 4 },
       "índice 4 fuera de rango",
@@ -213,7 +228,11 @@ describe("numbers that JSON cannot keep", () => {
       { type: "element.update", id: "a", before: { ...a, rotation: Infinity }, after: a },
       "before.rotation",
     ],
-    ["an index of NaN", { type: "element.add", element: textElement("n"), index: NaN }, "index"],
+    [
+      "an index of NaN where the index is not compared",
+      { type: "artboard.remove", artboard: artboard("ab2"), index: NaN },
+      "index",
+    ],
     [
       "-Infinity in an override",
       {
