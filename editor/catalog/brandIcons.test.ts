@@ -60,6 +60,14 @@ describe("platform icons", () => {
     if (entry) expect(entry.variants).toEqual(variants);
   });
 
+  it.each(["constructor", "toString", "__proto__"])(
+    "finds no icon and no note for the id %j, which a project file may carry",
+    (id) => {
+      expect(PLATFORM_ICONS[id as PlatformId]).toBeUndefined();
+      expect(ICON_PROVENANCE_NOTES[id as PlatformId]).toBeUndefined();
+    },
+  );
+
   it("has a file of the stated size, 8-bit RGBA, for every variant of every raster icon", () => {
     const listed: string[] = [];
     for (const entry of Object.values(PLATFORM_ICONS)) {

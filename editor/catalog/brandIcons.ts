@@ -1,6 +1,7 @@
 import type { IconVariant, PlatformId } from "../model";
 import { BRAND_SHAPES, BRAND_SOURCES } from "./brandShapes.generated";
 import type { BrandIcon, BrandIconShape } from "./brandIconTypes";
+import { lookupTable } from "./lookupTable";
 import { STAND_IN_SHAPES } from "./standInMark";
 
 export const ICON_BLACK = "#000000";
@@ -18,7 +19,7 @@ const SOUNDCLOUD_PALETTE = Object.freeze([
 ]);
 
 /** The logo of each platform; a platform without an entry shows its name instead. */
-export const PLATFORM_ICONS: Readonly<Partial<Record<PlatformId, BrandIcon>>> = Object.freeze({
+export const PLATFORM_ICONS: Readonly<Partial<Record<PlatformId, BrandIcon>>> = lookupTable({
   spotify: Object.freeze({
     kind: "vector",
     viewBox: Object.freeze({ width: 236.05, height: 225.25 }),

@@ -1,5 +1,7 @@
+import type { FontWeight } from "../model";
+
 export interface FontFaceDef {
-  readonly weight: number;
+  readonly weight: FontWeight;
   /** Relative to the assets folder. */
   readonly file: string;
 }
@@ -22,6 +24,6 @@ export const FONT_FAMILIES: readonly FontFamilyDef[] = Object.freeze([
   }),
 ]);
 
-export const FONT_WEIGHTS: readonly number[] = Object.freeze(
+export const FONT_WEIGHTS: readonly FontWeight[] = Object.freeze(
   FONT_FAMILIES.flatMap((f) => f.faces.map((face) => face.weight)),
 );

@@ -60,9 +60,12 @@ describe("path data", () => {
     expect(() => parsePathData(d)).toThrow(/Path data/);
   });
 
-  it("scales and shifts absolute points, scales relative ones and arc radii only", () => {
-    const placed = placePathData("M1 2h3V4a1 2 30 0 1 2 2l1 1Z", { scale: 2, dx: 10, dy: 20 });
-    expect(placed).toBe("M12 24h6V28a2 4 30 0 1 4 4l2 2Z");
+  it.each([
+    ["M1 2h3V4a1 2 30 0 1 2 2l1 1Z", "M12 24h6V28a2 4 30 0 1 4 4l2 2Z"],
+    // A relative move that opens the path is a point, shifted like any absolute one.
+    ["m1 2 3 4z", "M12 24l6 8z"],
+  ])("places %j as %j: absolute points scaled and shifted, relative ones scaled", (d, want) => {
+    expect(placePathData(d, { scale: 2, dx: 10, dy: 20 })).toBe(want);
   });
 });
 

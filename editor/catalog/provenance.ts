@@ -1,7 +1,8 @@
 import type { PlatformId } from "../model";
+import { lookupTable } from "./lookupTable";
 
 /** Why a platform's icon is missing or raster; the badges inspector shows it as a tooltip. */
-export const ICON_PROVENANCE_NOTES: Readonly<Partial<Record<PlatformId, string>>> = Object.freeze({
+export const ICON_PROVENANCE_NOTES: Readonly<Partial<Record<PlatformId, string>>> = lookupTable({
   ytmusic:
     "YouTube no distribuye un icono suelto de YouTube Music: lo único oficial es el badge entero «Listen on YouTube Music», con pastilla y texto. Sacarle el glifo sería fabricar un asset que YouTube no publica.",
   deezer:

@@ -63,6 +63,15 @@ class Reader {
   }
 }
 
+// Pairs after a move are lines; a relative move that opens the path starts from the origin,
+// so it is absolute.
+function segmentCommand(cmd: string, firstPair: boolean, opensPath: boolean): string {
+  if (cmd === "m" && opensPath) return "M";
+  if (!firstPair && cmd === "m") return "l";
+  if (!firstPair && cmd === "M") return "L";
+  return cmd;
+}
+
 /** The segments of path data, each command's repetitions split out. */
 export function parsePathData(d: string): PathSegment[] {
   const r = new Reader(d);
@@ -82,9 +91,7 @@ export function parsePathData(d: string): PathSegment[] {
         const args: number[] = [];
         for (let i = 0; i < arity; i++)
           args.push(lower === "a" && (i === 3 || i === 4) ? r.flag() : r.number());
-        // Pairs after a move are lines.
-        const c = !first && lower === "m" ? (cmd === "m" ? "l" : "L") : cmd;
-        out.push({ cmd: c, args });
+        out.push({ cmd: segmentCommand(cmd, first, out.length === 0), args });
         first = false;
       } while (!r.done() && r.peekCommand() === null);
     }
