@@ -16,11 +16,13 @@ export class HistoryLog {
   /** How many leading entries the file holds. */
   written: number;
   /** A write failed and may have left part of a line: the next write replaces the file. */
-  private suspect = false;
+  private suspect: boolean;
 
-  constructor(store: WorkspaceStore, written: number) {
+  /** `suspect`: the file may end in part of a line, so the first write replaces it. */
+  constructor(store: WorkspaceStore, written: number, suspect = false) {
     this.store = store;
     this.written = written;
+    this.suspect = suspect;
   }
 
   /** Whether a write is due to bring the file to `n` entries. */

@@ -124,6 +124,39 @@ describe("writing the log as edits are made", () => {
   });
 });
 
+describe("the writing steps on their own", () => {
+  it("snapshots a held-back entry, rewrites the log as written and prunes a list", async () => {
+    const { store, session } = await started();
+    await session.edit(moveOp(session.project, "a", 0.2));
+    await session.edit(moveOp(session.project, "a", 0.3), { mergeKey: "move:a" });
+    await session.writeSnapshot();
+    const manifest = JSON.parse((await readText(store, "manifest.json"))!);
+    expect(manifest.snapshotSeq).toBe(2);
+    expect(await loggedSeqs(store)).toEqual([1]);
+
+    await store.append("history.ndjson", new TextEncoder().encode('{"seq":2,"at'));
+    await session.rewriteHistory();
+    expect(await loggedSeqs(store)).toEqual([1]);
+    expect(session.pending).toBe(1);
+
+    const points = Array.from({ length: 21 }, (_, i) => ({
+      id: `p${i}`,
+      label: `v${i}`,
+      at: iso(T0),
+      seq: 0,
+      preview: `versions/p${i}.webp`,
+    }));
+    await store.write("versions/p0.webp", new Uint8Array([1]));
+    const kept = await session.podarPrevias(points);
+    expect(kept.map((p) => p.preview)).toEqual([
+      undefined,
+      ...points.slice(1).map((p) => p.preview),
+    ]);
+    expect(await store.list("versions/")).toEqual([]);
+    expect(session.savePoints).toEqual([]);
+  });
+});
+
 describe("reopening a workspace", () => {
   /** A workspace with entries 1..15 whose snapshot holds the first `snapshotSeq`. */
   async function workspace(snapshotSeq: number, logTail = "") {
@@ -171,6 +204,9 @@ describe("reopening a workspace", () => {
       await session.edit(moveOp(session.project, "b", 0.8));
       // The number a dropped line carried is not given out again.
       expect(session.currentSeq).toBe(tail === torn ? 16 : 17);
+      // The new entry does not run into the broken line.
+      const again = (await ProjectSession.reopen(local, sessionOptions(store, clock)))!;
+      expect(documentOf(again.project)).toEqual(documentOf(session.project));
     }
   });
 

@@ -32,6 +32,7 @@ import {
   THUMBNAIL_PATH,
   VERSIONS_FOLDER,
   assetPath,
+  isPreviewPath,
   previewPath,
 } from "./workspaceLayout";
 import { readFolder, readHistory, readWorkspace } from "./workspaceReader";
@@ -80,6 +81,7 @@ export class ProjectSession {
     history: HistoryState,
     manifest: ProjectManifest,
     flushedCount: number,
+    logEndsMidLine = false,
   ) {
     this.options = options;
     this.clock = options.now ?? systemClock;
@@ -87,7 +89,7 @@ export class ProjectSession {
     this.currentProject = project;
     this.currentHistory = history;
     this.manifest = manifest;
-    this.log = new HistoryLog(options.store, flushedCount);
+    this.log = new HistoryLog(options.store, flushedCount, logEndsMidLine);
   }
 
   /** A new project: empty history, and a first snapshot written before it resolves. */
@@ -95,7 +97,7 @@ export class ProjectSession {
     const now = (options.now ?? systemClock)();
     const manifest = newManifest(project.id, options.appVersion, now);
     const session = new ProjectSession(options, project, emptyHistory(), manifest, 0);
-    await session.queue.run(() => session.writeSnapshot());
+    await session.queue.run(() => session.snapshot());
     return session;
   }
 
@@ -125,13 +127,14 @@ export class ProjectSession {
   ): Promise<ProjectSession | null> {
     const stored = await readWorkspace(options.store);
     if (stored === null) return null;
-    const { manifest, document, snapshotSeq, entries } = stored;
+    const { manifest, document, snapshotSeq, entries, logEndsMidLine } = stored;
     return ProjectSession.open(
       options,
       { ...document, storage: location },
       manifest,
       snapshotSeq,
       entries,
+      logEndsMidLine,
     );
   }
 
@@ -141,6 +144,7 @@ export class ProjectSession {
     manifest: ProjectManifest,
     snapshotSeq: number,
     stored: ProjectBundle["history"],
+    logEndsMidLine = false,
   ): ProjectSession {
     const entries = usableEntries(stored);
     const project = bringForward(snapshot, entries, snapshotSeq);
@@ -152,6 +156,7 @@ export class ProjectSession {
       history,
       { ...manifest, snapshotSeq },
       entries.length,
+      logEndsMidLine,
     );
   }
 
@@ -224,6 +229,30 @@ export class ProjectSession {
     return this.queue.run(() => this.writeAll());
   }
 
+  /** Replaces "history.ndjson" with the entries written so far. */
+  rewriteHistory(): Promise<void> {
+    return this.queue.run(() =>
+      this.log.truncate(listsOf(this.currentHistory).entries, this.log.written),
+    );
+  }
+
+  /** Writes the current document and then the manifest that names it. */
+  writeSnapshot(): Promise<void> {
+    return this.queue.run(() => this.snapshot());
+  }
+
+  writeManifest(): Promise<void> {
+    return this.queue.run(() => this.storeManifest());
+  }
+
+  /**
+   * The list with the previews of all but the newest save points that have one taken away,
+   * their files removed; the manifest is left as it is.
+   */
+  podarPrevias(list: readonly SavePoint[]): Promise<SavePoint[]> {
+    return this.queue.run(() => this.prunePreviewFiles(list));
+  }
+
   putAsset(assetId: string, bytes: Uint8Array): Promise<void> {
     return this.queue.run(() => this.options.store.write(assetPath(assetId), bytes));
   }
@@ -251,9 +280,9 @@ export class ProjectSession {
         preview === undefined
           ? { id, label, at, seq: this.currentSeq }
           : { id, label, at, seq: this.currentSeq, preview };
-      const savePoints = await this.podarPrevias([...this.manifest.savePoints, point]);
+      const savePoints = await this.prunePreviewFiles([...this.manifest.savePoints, point]);
       this.manifest = { ...this.manifest, savePoints };
-      await this.writeManifest();
+      await this.storeManifest();
       return point;
     });
   }
@@ -261,7 +290,7 @@ export class ProjectSession {
   readVersionPreview(id: string): Promise<PreviewImage | null> {
     return this.queue.run(async () => {
       const point = this.findSavePoint(id);
-      if (point?.preview === undefined) return null;
+      if (!isPreviewPath(point?.preview)) return null;
       const bytes = await this.options.store.read(point.preview);
       return bytes === null ? null : { bytes, mime: previewMimeType(point.preview) };
     });
@@ -285,17 +314,17 @@ export class ProjectSession {
         point.id === id ? { ...point, label } : point,
       );
       this.manifest = { ...this.manifest, savePoints };
-      await this.writeManifest();
+      await this.storeManifest();
     });
   }
 
   deleteVersion(id: string): Promise<void> {
     return this.queue.run(async () => {
       const point = this.findSavePoint(id);
-      if (point?.preview !== undefined) await this.removeQuietly(point.preview);
+      if (point?.preview !== undefined) await this.removePreviewFile(point.preview);
       const savePoints = this.manifest.savePoints.filter((p) => p.id !== id);
       this.manifest = { ...this.manifest, savePoints };
-      await this.writeManifest();
+      await this.storeManifest();
     });
   }
 
@@ -362,7 +391,7 @@ export class ProjectSession {
     const now = this.now;
     const n = flushableCount(this.currentHistory, now);
     if (this.log.needsWrite(n)) await this.writeLog(n);
-    if (snapshotDue(this.currentHistory, this.manifest.snapshotSeq)) await this.writeSnapshot();
+    if (snapshotDue(this.currentHistory, this.manifest.snapshotSeq)) await this.snapshot();
     const until = heldBackUntil(this.currentHistory, now);
     if (until !== null) this.deferWrite(until - Date.parse(now));
   }
@@ -372,16 +401,16 @@ export class ProjectSession {
     this.deferredWrite.cancel();
     const count = entryCount(this.currentHistory);
     if (this.log.needsWrite(count)) await this.writeLog(count);
-    await this.writeSnapshot();
+    await this.snapshot();
   }
 
   private async writeLog(n: number): Promise<void> {
     // The snapshot must hold a merged entry's final form before that entry reaches the log.
-    if (this.snapshotBehind) await this.writeSnapshot();
+    if (this.snapshotBehind) await this.snapshot();
     await this.log.writeUpTo(listsOf(this.currentHistory).entries, n);
   }
 
-  private async writeSnapshot(): Promise<void> {
+  private async snapshot(): Promise<void> {
     const updatedAt = this.now;
     const snapshotSeq = this.currentSeq;
     const document = encodeSnapshot(withoutStorage(this.currentProject), snapshotSeq);
@@ -389,10 +418,10 @@ export class ProjectSession {
     // Only now does the manifest in memory describe the snapshot on disk.
     this.manifest = { ...this.manifest, updatedAt, snapshotSeq };
     this.snapshotBehind = false;
-    await this.writeManifest();
+    await this.storeManifest();
   }
 
-  private async writeManifest(): Promise<void> {
+  private async storeManifest(): Promise<void> {
     await this.options.store.write(MANIFEST_PATH, encodeText(encodeManifest(this.manifest)));
   }
 
@@ -410,7 +439,7 @@ export class ProjectSession {
     // bundle is in, the workspace is incomplete and reopening it answers null, rather than
     // replaying the old log onto the new document (or the new log onto the old one).
     await store.remove(DOCUMENT_PATH);
-    await this.writeManifest();
+    await this.storeManifest();
     await this.log.replace(this.currentHistory.entries);
     for (const [path, bytes] of assets) await store.write(path, bytes);
     if (bundle.thumbnail) await store.write(THUMBNAIL_PATH, bundle.thumbnail);
@@ -420,13 +449,14 @@ export class ProjectSession {
   }
 
   /** Keeps the previews of the newest save points; removes the files of the older ones. */
-  private async podarPrevias(list: readonly SavePoint[]): Promise<SavePoint[]> {
+  private async prunePreviewFiles(list: readonly SavePoint[]): Promise<SavePoint[]> {
     const { savePoints, removedPreviews } = prunePreviews(list);
-    for (const path of removedPreviews) await this.removeQuietly(path);
+    for (const path of removedPreviews) await this.removePreviewFile(path);
     return savePoints;
   }
 
-  private async removeQuietly(path: string): Promise<void> {
+  private async removePreviewFile(path: string): Promise<void> {
+    if (!isPreviewPath(path)) return;
     try {
       await this.options.store.remove(path);
     } catch {

@@ -44,12 +44,14 @@ describe("rebuilding the stacks", () => {
     expect(replayed.entries).not.toBe(history.entries);
   });
 
-  it("ignores undo and redo entries without ref and kinds it does not know", () => {
+  it("ignores undo and redo entries without a numeric ref and kinds it does not know", () => {
     const op = addShapeOp(sampleProject(), "c");
     const entries = [
       { seq: 1, at: iso(T0), kind: "do", label: "x", op },
       { seq: 2, at: iso(T0), kind: "undo", label: "x", op },
       { seq: 3, at: iso(T0), kind: "mover", label: "x", op },
+      { seq: 4, at: iso(T0), kind: "undo", label: "x", op, ref: null },
+      { seq: 5, at: iso(T0), kind: "redo", label: "x", op, ref: "1" },
     ] as unknown as HistoryEntry[];
     expect(replayHistory(entries)).toMatchObject({ undoable: [1], redoable: [] });
   });

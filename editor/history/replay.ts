@@ -14,10 +14,10 @@ export function replayHistory(entries: readonly HistoryEntry[]): HistoryState {
     if (entry.kind === "do") {
       undoable.push(entry.seq);
       redoable = [];
-    } else if (entry.kind === "undo" && entry.ref !== undefined) {
+    } else if (entry.kind === "undo" && hasRef(entry)) {
       removeAll(undoable, entry.ref);
       redoable.push(entry.ref);
-    } else if (entry.kind === "redo" && entry.ref !== undefined) {
+    } else if (entry.kind === "redo" && hasRef(entry)) {
       removeAll(redoable, entry.ref);
       undoable.push(entry.ref);
     }
@@ -45,6 +45,12 @@ export function restoreBatch(
   if (later.length === 0) return null;
   const ops = later.reverse().map((entry) => invertOperation(entry.op));
   return { type: "batch", label, ops };
+}
+
+// A stored line may carry `"ref": null` or a text; such an entry names no "do" entry, and
+// putting it on a stack would make the next undo or redo fail.
+function hasRef(entry: HistoryEntry): entry is HistoryEntry & { ref: number } {
+  return typeof entry.ref === "number";
 }
 
 function removeAll(stack: number[], value: number): void {

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
+import { withoutStorage } from "./projectFiles";
 import { ProjectSession } from "./projectSession";
-import { FakeClock, moveOp, readText, sampleProject, sessionOptions } from "./testSupport";
+import { FakeClock, T0, iso, moveOp, readText, sampleProject, sessionOptions } from "./testSupport";
 
 async function started() {
   const clock = new FakeClock();
@@ -129,4 +130,40 @@ describe("save points", () => {
     expect(await store.list("versions/")).toEqual([]);
     expect(JSON.parse((await readText(store, "manifest.json"))!).savePoints).toEqual([]);
   });
+
+  it.each(["thumbnail.png", "versions/../document.json", "../otro/document.json", "versions/a/b"])(
+    "never reads or removes another file through a preview path %j from a file",
+    async (path) => {
+      const project = sampleProject();
+      const point = { id: "sp1", label: "v", at: iso(T0), seq: 0, preview: path };
+      const store = new MemoryWorkspaceStore();
+      await store.write(path, new Uint8Array([4]));
+      const session = await ProjectSession.fromBundle(
+        {
+          manifest: {
+            schemaVersion: 6,
+            appVersion: "0.1.3",
+            createdAt: iso(T0),
+            updatedAt: iso(T0),
+            projectId: project.id,
+            savePoints: Array.from({ length: 21 }, (_, i) =>
+              i === 0 ? point : { ...point, id: `sp${i + 1}`, preview: `versions/sp${i + 1}.webp` },
+            ),
+          },
+          document: withoutStorage(project),
+          history: [],
+          assets: {},
+          thumbnail: null,
+          previews: {},
+        },
+        { kind: "unsaved" },
+        sessionOptions(store, new FakeClock()),
+      );
+      expect(await session.readVersionPreview("sp1")).toBeNull();
+      await session.podarPrevias(session.savePoints);
+      await session.deleteVersion("sp1");
+      expect(await store.read(path)).toEqual(new Uint8Array([4]));
+      expect(session.savePoints).toHaveLength(20);
+    },
+  );
 });

@@ -18,6 +18,18 @@ export function previewPath(fileName: string): string {
   return VERSIONS_FOLDER + plainName(fileName, "vista previa");
 }
 
+/**
+ * Whether a save point's `preview` names a file of "versions/". The manifest may come from a
+ * project file, so a path that would read or remove another file is never followed.
+ */
+export function isPreviewPath(path: unknown): path is string {
+  return (
+    typeof path === "string" &&
+    path.startsWith(VERSIONS_FOLDER) &&
+    PLAIN_NAME.test(path.slice(VERSIONS_FOLDER.length))
+  );
+}
+
 function plainName(name: string, what: string): string {
   if (!PLAIN_NAME.test(name)) {
     throw new Error(`Nombre de archivo de ${what} no válido: ${JSON.stringify(name)}`);

@@ -15,6 +15,8 @@ export interface StoredWorkspace {
   /** The newest entry the document contains. */
   readonly snapshotSeq: number;
   readonly entries: HistoryEntry[];
+  /** "history.ndjson" ends in part of a line, which the next append would run into. */
+  readonly logEndsMidLine: boolean;
 }
 
 /** Null when the manifest or the document is missing; a file that is not JSON fails. */
@@ -25,18 +27,30 @@ export async function readWorkspace(store: WorkspaceStore): Promise<StoredWorksp
   const stored = parseJsonObject(manifestBytes, MANIFEST_PATH) as unknown as StoredManifest;
   const manifest = normalizeManifest(stored);
   const { document, snapshotSeq } = decodeSnapshot(documentBytes);
+  const log = await readLog(store);
   return {
     manifest,
     document,
     snapshotSeq: snapshotSeq ?? manifest.snapshotSeq,
-    entries: await readHistory(store),
+    entries: log.entries,
+    logEndsMidLine: log.endsMidLine,
   };
 }
 
 /** The entries of "history.ndjson"; none when it is missing. */
 export async function readHistory(store: WorkspaceStore): Promise<HistoryEntry[]> {
+  return (await readLog(store)).entries;
+}
+
+async function readLog(
+  store: WorkspaceStore,
+): Promise<{ entries: HistoryEntry[]; endsMidLine: boolean }> {
   const bytes = await store.read(HISTORY_PATH);
-  return bytes === null ? [] : decodeHistoryNdjson(decodeText(bytes)).entries;
+  if (bytes === null) return { entries: [], endsMidLine: false };
+  const text = decodeText(bytes);
+  // A program stopped during an append leaves a line without its "\n".
+  const endsMidLine = text.slice(text.lastIndexOf("\n") + 1).trim() !== "";
+  return { entries: decodeHistoryNdjson(text).entries, endsMidLine };
 }
 
 /** The files directly inside a folder, keyed by their name after the folder, in path order. */
