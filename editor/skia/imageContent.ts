@@ -1,0 +1,81 @@
+import type { Canvas, CanvasKit, ColorFilter, Image, ImageFilter } from "canvaskit-wasm";
+import type { Box } from "../model";
+import type { ImageDrawOptions } from "../render";
+import { blurSigma, colorAdjustMatrix, isNeutralColorAdjust } from "../render";
+import { toSkiaColor } from "./color";
+
+/** The recolour, else the grayscale and brightness matrix, else none. The caller releases it. */
+function imageColorFilter(ck: CanvasKit, options: ImageDrawOptions): ColorFilter | null {
+  if (options.recolor !== null) {
+    return ck.ColorFilter.MakeBlend(toSkiaColor(options.recolor), ck.BlendMode.SrcIn);
+  }
+  if (isNeutralColorAdjust(options.grayscale, options.brightness)) return null;
+  return ck.ColorFilter.MakeMatrix(colorAdjustMatrix(options.grayscale, options.brightness));
+}
+
+/** Wraps `inner` into `outer`, releasing the handle of `inner` (the outer filter keeps it). */
+function chain(outer: ImageFilter, inner: ImageFilter | null): ImageFilter {
+  inner?.delete();
+  return outer;
+}
+
+/**
+ * The `source` part of an image stretched onto `dest` with its colour filter and blur, then the
+ * veil over the whole destination. The caller clips.
+ */
+export function drawImageContent(
+  ck: CanvasKit,
+  canvas: Canvas,
+  image: Image,
+  dest: Box,
+  options: ImageDrawOptions,
+  antiAlias: boolean,
+): void {
+  const { source } = options;
+  const sampling = { filter: ck.FilterMode.Linear, mipmap: ck.MipmapMode.None };
+  const src = ck.XYWHRect(source.x, source.y, source.width, source.height);
+  const dst = ck.XYWHRect(dest.x, dest.y, dest.width, dest.height);
+  // Drawing a part of an image with smooth sampling may read just beyond that part; an image
+  // filter with the part as its subset never does. The whole image needs no such care.
+  const part =
+    source.x > 0 ||
+    source.y > 0 ||
+    source.x + source.width < image.width() ||
+    source.y + source.height < image.height();
+  const p = new ck.Paint();
+  try {
+    p.setAntiAlias(antiAlias);
+    const colorFilter = imageColorFilter(ck, options);
+    let filter: ImageFilter | null = null;
+    if (part) {
+      filter = ck.ImageFilter.MakeImage(image, sampling, src, dst);
+      if (filter !== null && colorFilter !== null) {
+        filter = chain(ck.ImageFilter.MakeColorFilter(colorFilter, filter), filter);
+      }
+    } else if (colorFilter !== null) {
+      p.setColorFilter(colorFilter);
+    }
+    colorFilter?.delete();
+    if (options.blur > 0) {
+      const sigma = blurSigma(options.blur);
+      filter = chain(ck.ImageFilter.MakeBlur(sigma, sigma, ck.TileMode.Clamp, filter), filter);
+    }
+    if (filter !== null) {
+      p.setImageFilter(filter);
+      filter.delete();
+    }
+    if (part) canvas.drawRect(dst, p);
+    else canvas.drawImageRectOptions(image, src, dst, sampling.filter, sampling.mipmap, p);
+    const tint = options.tint;
+    if (tint !== null && tint.opacity > 0) {
+      // The veil's opacity replaces any alpha of its colour; it needs no antialiasing.
+      const veil = new ck.Paint();
+      veil.setColor(toSkiaColor(tint.color));
+      veil.setAlphaf(tint.opacity);
+      canvas.drawRect(dst, veil);
+      veil.delete();
+    }
+  } finally {
+    p.delete();
+  }
+}

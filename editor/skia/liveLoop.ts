@@ -1,0 +1,144 @@
+import type { Surface } from "canvaskit-wasm";
+import type { Artboard, Project } from "../model";
+import { paintArtboard, sharedImageStore } from "../render";
+import type { GraphicsRuntime } from "./runtime";
+import { loadSkia } from "./runtime";
+import { SkiaPainter } from "./skiaPainter";
+
+/** What the loop paints on each frame: always the newest the view has given it. */
+export interface LiveFrame {
+  project: Project;
+  artboard: Artboard;
+  timeMs: number;
+}
+
+export interface LiveLoop {
+  stop(): void;
+}
+
+export const SURFACE_FAILURE = "La biblioteca gráfica no pudo crear la superficie del lienzo";
+
+/** The error text of a failure: its message, or its text form when it is not an error object. */
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/**
+ * Repaints `read()` into the canvas on every animation frame until stopped: one surface per
+ * start (GPU, else software), one painter and one flush per frame, no dirty tracking.
+ */
+export function startLiveLoop(
+  canvas: HTMLCanvasElement,
+  width: number,
+  height: number,
+  read: () => LiveFrame,
+  onError: (text: string) => void,
+  load: () => Promise<GraphicsRuntime> = loadSkia,
+): LiveLoop {
+  let stopped = false;
+  let frame = 0;
+  let surface: CanvasSurface | null = null;
+
+  const fail = (error: unknown) => {
+    if (stopped) return;
+    onError(errorText(error));
+  };
+
+  const start = (runtime: GraphicsRuntime) => {
+    if (stopped) return;
+    const { ck, fontMgr } = runtime;
+    // Resizing a canvas clears it, so only when the size really changes.
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    const made = makeCanvasSurface(runtime, canvas);
+    if (made === null) throw new Error(SURFACE_FAILURE);
+    surface = made;
+    const target = made.surface;
+    // A software surface redraws unchanged images and gradients on the CPU every frame: keep
+    // their finished pixels. The GPU redraws them cheaply.
+    const cacheResults = !made.gpu;
+    const paintFrame = () => {
+      frame = 0;
+      if (stopped) return;
+      try {
+        const { project, artboard, timeMs } = read();
+        const painter = new SkiaPainter(ck, target.getCanvas(), width, height, {
+          images: sharedImageStore,
+          fontMgr,
+          cacheResults,
+        });
+        paintArtboard(project, artboard, painter, { timeMs });
+        target.flush();
+      } catch (error) {
+        // A failing frame would fail again on the next one: stop asking for frames.
+        fail(error);
+        return;
+      }
+      frame = requestAnimationFrame(paintFrame);
+    };
+    paintFrame();
+  };
+
+  load().then(start).catch(fail);
+
+  return {
+    stop() {
+      stopped = true;
+      if (frame !== 0) cancelAnimationFrame(frame);
+      frame = 0;
+      surface?.release();
+      surface = null;
+    },
+  };
+}
+
+interface CanvasSurface {
+  surface: Surface;
+  gpu: boolean;
+  release(): void;
+}
+
+/**
+ * A GPU surface on the canvas, else a software one whose pixels are put into it. Built step by
+ * step rather than with the library's one-call helper, which on failure swaps the canvas element
+ * for a copy behind the interface's back.
+ */
+function makeCanvasSurface(
+  { ck }: GraphicsRuntime,
+  canvas: HTMLCanvasElement,
+): CanvasSurface | null {
+  let handle = 0;
+  try {
+    handle = ck.GetWebGLContext(canvas);
+  } catch {
+    handle = 0;
+  }
+  if (handle > 0) {
+    const gr = ck.MakeWebGLContext(handle);
+    const surface =
+      gr === null
+        ? null
+        : ck.MakeOnScreenGLSurface(gr, canvas.width, canvas.height, ck.ColorSpace.SRGB);
+    if (gr !== null && surface !== null) {
+      return {
+        surface,
+        gpu: true,
+        release() {
+          surface.delete();
+          gr.delete();
+          ck.deleteContext(handle);
+        },
+      };
+    }
+    gr?.delete();
+    ck.deleteContext(handle);
+  }
+  // A canvas that holds a WebGL context cannot take a 2D one: then there is no surface at all.
+  try {
+    if (canvas.getContext("2d") === null) return null;
+    const surface = ck.MakeSWCanvasSurface(canvas);
+    return surface === null ? null : { surface, gpu: false, release: () => surface.dispose() };
+  } catch {
+    return null;
+  }
+}

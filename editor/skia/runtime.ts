@@ -1,0 +1,84 @@
+import type { CanvasKit, FontMgr } from "canvaskit-wasm";
+import { FONT_FAMILIES } from "../catalog";
+import type { ImageStore } from "../render";
+import { sharedImageStore } from "../render";
+import { loadRasterIcons } from "./rasterIcons";
+import type { SkiaSources } from "./sources";
+import { DEFAULT_SKIA_SOURCES, readResource } from "./sources";
+
+/** The graphics library and the font manager of the four Inter faces; one for the whole run. */
+export interface GraphicsRuntime {
+  ck: CanvasKit;
+  fontMgr: FontMgr;
+}
+
+/** What every offscreen render is given; `images` is always the shared store in the program. */
+export interface RenderContext extends GraphicsRuntime {
+  images: ImageStore;
+}
+
+let sources: SkiaSources = DEFAULT_SKIA_SOURCES;
+let moduleLoad: Promise<CanvasKit> | null = null;
+let runtimeLoad: Promise<GraphicsRuntime> | null = null;
+
+/**
+ * Replaces where the runtime finds the library, the faces and the bytes of web addresses. Only
+ * before the first load: the runtime is loaded once per run.
+ */
+export function configureSkia(overrides: Partial<SkiaSources>): void {
+  if (moduleLoad !== null || runtimeLoad !== null) {
+    throw new Error("configureSkia: the graphics runtime has already started loading");
+  }
+  sources = { ...sources, ...overrides };
+}
+
+/** The graphics library, initialised once; every file it asks for is the one wasm file. */
+export function loadSkiaModule(): Promise<CanvasKit> {
+  moduleLoad ??= initModule(sources);
+  return moduleLoad;
+}
+
+async function initModule({ wasmUrl, fetchBytes }: SkiaSources): Promise<CanvasKit> {
+  const { default: CanvasKitInit } = await import("canvaskit-wasm/full");
+  if (wasmUrl.startsWith("file:")) {
+    // Node cannot stream from a file address: hand the compiled module its bytes instead.
+    const wasmBinary = await fetchBytes(wasmUrl);
+    return CanvasKitInit({ wasmBinary } as Parameters<typeof CanvasKitInit>[0]);
+  }
+  return CanvasKitInit({ locateFile: () => wasmUrl });
+}
+
+/** A font manager holding exactly the given faces, or an error naming how many there were. */
+export function makeFontManager(ck: CanvasKit, faces: readonly ArrayBuffer[]): FontMgr {
+  const fontMgr = ck.FontMgr.FromData(...faces);
+  if (fontMgr === null) {
+    throw new Error(`No se pudo crear el gestor de fuentes con ${faces.length} archivo(s)`);
+  }
+  return fontMgr;
+}
+
+/**
+ * The shared runtime. Every call answers the first call's load, still running, done or failed;
+ * a failed load is not retried during the run.
+ */
+export function loadSkia(): Promise<GraphicsRuntime> {
+  runtimeLoad ??= loadRuntime(sources);
+  return runtimeLoad;
+}
+
+async function loadRuntime(from: SkiaSources): Promise<GraphicsRuntime> {
+  const weights = FONT_FAMILIES.flatMap((family) => family.faces.map((face) => face.weight));
+  const readFace = async (weight: number): Promise<ArrayBuffer> => {
+    const url = from.faceUrls[weight];
+    if (url === undefined) throw new Error(`Falta la URL de la cara ${weight}`);
+    return readResource(url, from.fetchBytes);
+  };
+  const [ck, faces] = await Promise.all([loadSkiaModule(), Promise.all(weights.map(readFace))]);
+  await loadRasterIcons(ck, sharedImageStore, from.fetchBytes);
+  return { ck, fontMgr: makeFontManager(ck, faces) };
+}
+
+/** The context of an offscreen render over the shared image store. */
+export function renderContextOf(runtime: GraphicsRuntime): RenderContext {
+  return { ck: runtime.ck, fontMgr: runtime.fontMgr, images: sharedImageStore };
+}

@@ -1,0 +1,41 @@
+// Frames per second of the reference card at 1080 × 1350 on a raster surface: the scene painter
+// driving Skia, against replaying the same frame's recorded calls straight into `SkiaPainter`.
+// The ratio between them is the scene painter's own overhead.
+import { pixelSize } from "../model";
+import { bench, describe } from "vitest";
+import { RecordingPainter, paintArtboard, replayCalls, sharedImageStore } from "../render";
+import { referenceCard } from "./referenceCard";
+import { makeRasterSurface } from "./rasterSurface";
+import { loadSkia } from "./runtime";
+import { SkiaPainter } from "./skiaPainter";
+
+const { ck, fontMgr } = await loadSkia();
+const { project, artboard } = referenceCard(ck, sharedImageStore);
+const { width, height } = pixelSize(artboard.ratio, artboard.orientation, 1350);
+const { surface } = makeRasterSurface(ck, width, height)!;
+const canvas = surface.getCanvas();
+const options = { images: sharedImageStore, fontMgr, cacheResults: true };
+const TIME_MS = 700;
+
+// Recorded with Skia's own measurement, so auto-fit lands on the sizes Skia draws.
+const measuring = new SkiaPainter(ck, canvas, width, height, options);
+const recorder = new RecordingPainter(width, height, {
+  measure: (run, maxWidth) => measuring.measureText(run, maxWidth),
+  measureIdentity: fontMgr,
+});
+paintArtboard(project, artboard, recorder, { timeMs: TIME_MS });
+const calls = recorder.calls;
+
+describe(`reference card ${width} × ${height}, frames per second`, () => {
+  bench("replay of the recorded calls into SkiaPainter", () => {
+    replayCalls(calls, new SkiaPainter(ck, canvas, width, height, options));
+    surface.flush();
+  });
+
+  bench("paintArtboard into SkiaPainter", () => {
+    paintArtboard(project, artboard, new SkiaPainter(ck, canvas, width, height, options), {
+      timeMs: TIME_MS,
+    });
+    surface.flush();
+  });
+});
