@@ -1,0 +1,223 @@
+// Packing and unpacking a large project against Info-ZIP on the same files, as time ratios,
+// with peak memory. Goal: packing at most 1.2 × `zip -6 -X`, unpacking at most 1.5 × `unzip`.
+//   npx tsx bench/pack.ts            the comparison
+//   npx tsx bench/pack.ts --child    one operation in a fresh process, to measure its memory
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { performance } from "node:perf_hooks";
+import { fileURLToPath } from "node:url";
+import type { HistoryEntry, ProjectManifest } from "../editor/history";
+import {
+  packProject,
+  unpackProject,
+  type PackInput,
+  type StoredDocument,
+} from "../editor/project/format";
+
+const IMAGE_BYTES = 40 * 1024 * 1024;
+const IMAGE_COUNT = 8;
+const HISTORY_LINES = 20_000;
+const RUNS = 7;
+const PROJECT_ID = "benchproject0001";
+
+function noise(length: number, seed: number): Uint8Array {
+  // Incompressible, like the JPEG and PNG covers a project holds.
+  const out = new Uint8Array(length);
+  const words = new Uint32Array(out.buffer, 0, length >>> 2);
+  let x = seed >>> 0 || 1;
+  for (let i = 0; i < words.length; i++) {
+    x ^= x << 13;
+    x ^= x >>> 17;
+    x ^= x << 5;
+    words[i] = x >>> 0;
+  }
+  return out;
+}
+
+function workspaceFiles(): Map<string, Uint8Array> {
+  const enc = new TextEncoder();
+  const files = new Map<string, Uint8Array>();
+  const elements = Array.from({ length: 40 }, (_, i) => ({
+    id: `el${String(i).padStart(14, "0")}`,
+    type: "text",
+    name: `Texto ${i}`,
+    box: { x: 0.1, y: 0.05 * i, width: 0.8, height: 0.05 },
+    text: "Ya disponible en todas las plataformas",
+  }));
+  const document = {
+    id: PROJECT_ID,
+    name: "Disco de prueba",
+    createdAt: "2026-01-01T00:00:00.000Z",
+    updatedAt: "2026-01-02T00:00:00.000Z",
+    elements,
+    artboards: [
+      {
+        id: "ab00000000000001",
+        name: "Post",
+        ratio: { a: 1, b: 1 },
+        orientation: "vertical",
+        overrides: {},
+      },
+    ],
+    primaryArtboardId: "ab00000000000001",
+    assets: {},
+    library: [],
+    release: null,
+    backgroundMeta: null,
+    loopDurationMs: 2000,
+    templateId: null,
+  };
+  const manifest = {
+    schemaVersion: 6,
+    appVersion: "0.1.3",
+    createdAt: document.createdAt,
+    updatedAt: document.updatedAt,
+    projectId: PROJECT_ID,
+    snapshotSeq: HISTORY_LINES,
+    savePoints: [],
+  };
+  let history = "";
+  for (let seq = 1; seq <= HISTORY_LINES; seq++) {
+    const el = elements[seq % elements.length];
+    const after = { ...el, box: { ...el.box, x: (seq % 1000) / 1000 } };
+    history += `${JSON.stringify({ seq, at: new Date(Date.UTC(2026, 0, 1, 0, 0, seq)).toISOString(), kind: "do", label: "Mover", op: { type: "element.update", before: el, after }, mergeKey: `move:${el.id}` })}\n`;
+  }
+  files.set("manifest.json", enc.encode(JSON.stringify(manifest, null, 2)));
+  files.set("document.json", enc.encode(JSON.stringify(document)));
+  files.set("history.ndjson", enc.encode(history));
+  for (let i = 0; i < IMAGE_COUNT; i++) {
+    files.set(`assets/img${String(i).padStart(13, "0")}`, noise(IMAGE_BYTES / IMAGE_COUNT, i + 1));
+  }
+  files.set("thumbnail.png", noise(60_000, 99));
+  return files;
+}
+
+function writeWorkspace(dir: string, files: Map<string, Uint8Array>): void {
+  mkdirSync(join(dir, "assets"), { recursive: true });
+  for (const [name, data] of files) writeFileSync(join(dir, name), data);
+}
+
+/** Ours, with the same disk work as Info-ZIP: read the workspace, pack, write the file. */
+function packFromDisk(dir: string, out: string): void {
+  const read = (name: string) => new Uint8Array(readFileSync(join(dir, name)));
+  const dec = new TextDecoder();
+  const assets: Record<string, Uint8Array> = {};
+  for (const name of readdirSync(join(dir, "assets")).sort()) assets[name] = read(`assets/${name}`);
+  const history = dec
+    .decode(read("history.ndjson"))
+    .split("\n")
+    .filter((l) => l !== "")
+    .map((l) => JSON.parse(l) as HistoryEntry);
+  const bundle: PackInput = {
+    manifest: JSON.parse(dec.decode(read("manifest.json"))) as ProjectManifest,
+    document: JSON.parse(dec.decode(read("document.json"))) as StoredDocument,
+    history,
+    assets,
+    thumbnail: read("thumbnail.png"),
+    previews: {},
+  };
+  writeFileSync(out, packProject(bundle));
+}
+
+/** Ours, with the same disk work as unzip: read the file, unpack, write every entry out. */
+function unpackToDisk(archive: string, dir: string): void {
+  const bundle = unpackProject(new Uint8Array(readFileSync(archive)));
+  const enc = new TextEncoder();
+  mkdirSync(join(dir, "assets"), { recursive: true });
+  writeFileSync(join(dir, "manifest.json"), JSON.stringify(bundle.manifest, null, 2));
+  writeFileSync(join(dir, "document.json"), JSON.stringify(bundle.document));
+  writeFileSync(
+    join(dir, "history.ndjson"),
+    enc.encode(bundle.history.map((e) => JSON.stringify(e)).join("\n") + "\n"),
+  );
+  for (const [id, data] of Object.entries(bundle.assets))
+    writeFileSync(join(dir, "assets", id), data);
+  if (bundle.thumbnail) writeFileSync(join(dir, "thumbnail.png"), bundle.thumbnail);
+}
+
+function median(values: number[]): number {
+  const s = [...values].sort((a, b) => a - b);
+  return s[Math.floor(s.length / 2)];
+}
+
+function timed(run: () => void): number {
+  run(); // warm-up, for the JIT and the page cache alike
+  const times: number[] = [];
+  for (let i = 0; i < RUNS; i++) {
+    const start = performance.now();
+    run();
+    times.push(performance.now() - start);
+  }
+  return median(times);
+}
+
+/** Peak resident memory of a command, in MiB, read from the kernel's child accounting. */
+function peakMiB(command: string[]): number {
+  const script =
+    "import resource, subprocess, sys\n" +
+    "subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL)\n" +
+    "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)";
+  return (
+    Number(execFileSync("python3", ["-c", script, ...command], { encoding: "utf8" }).trim()) / 1024
+  );
+}
+
+function child(op: string, a: string, b: string): void {
+  if (op === "pack") packFromDisk(a, b);
+  else if (op === "unpack") unpackToDisk(a, b);
+}
+
+function main(): void {
+  const root = mkdtempSync(join(tmpdir(), "vantile-bench-"));
+  try {
+    const ws = join(root, "ws");
+    writeWorkspace(ws, workspaceFiles());
+    const ours = join(root, "ours.vantile");
+    const theirs = join(root, "theirs.zip");
+    const entries = ["manifest.json", "document.json", "history.ndjson", "assets", "thumbnail.png"];
+    const zip = ["zip", "-q", "-6", "-X", "-r", theirs, ...entries];
+    const unzipTo = (dir: string) => ["unzip", "-q", "-o", ours, "-d", dir];
+
+    const packOurs = timed(() => packFromDisk(ws, ours));
+    const packZip = timed(() => {
+      rmSync(theirs, { force: true });
+      execFileSync(zip[0], zip.slice(1), { cwd: ws });
+    });
+    // Both unpack the same archive (ours), so the work is the same bytes.
+    const unpackOurs = timed(() => unpackToDisk(ours, join(root, "out-ours")));
+    const unpackZip = timed(() => execFileSync("unzip", unzipTo(join(root, "out-unzip")).slice(1)));
+
+    const self = fileURLToPath(import.meta.url);
+    const tsx = ["npx", "tsx", self, "--child"];
+    const memBase = peakMiB([...tsx, "none", "", ""]);
+    const memPack = peakMiB([...tsx, "pack", ws, join(root, "m.vantile")]);
+    const memUnpack = peakMiB([...tsx, "unpack", ours, join(root, "m-out")]);
+    rmSync(theirs, { force: true });
+    const memZip = peakMiB(["sh", "-c", `cd "${ws}" && ${zip.join(" ")}`]);
+    const memUnzip = peakMiB(unzipTo(join(root, "m-unzip")));
+
+    const size = (p: string) => (readFileSync(p).length / 1024 / 1024).toFixed(1);
+    const ms = (v: number) => `${v.toFixed(0)} ms`;
+    console.log(
+      `project: ${IMAGE_BYTES / 1024 / 1024} MiB of images, ${HISTORY_LINES} history lines`,
+    );
+    console.log(`archive: ours ${size(ours)} MiB, zip -6 -X ${size(theirs)} MiB`);
+    console.log(
+      `pack   ours ${ms(packOurs)} vs zip -6 -X ${ms(packZip)}: ratio ${(packOurs / packZip).toFixed(2)} (goal <= 1.20)`,
+    );
+    console.log(
+      `unpack ours ${ms(unpackOurs)} vs unzip ${ms(unpackZip)}: ratio ${(unpackOurs / unpackZip).toFixed(2)} (goal <= 1.50)`,
+    );
+    console.log(
+      `peak memory: pack ${memPack.toFixed(0)} MiB, unpack ${memUnpack.toFixed(0)} MiB ` +
+        `(an idle run of this script: ${memBase.toFixed(0)} MiB); zip ${memZip.toFixed(1)} MiB, unzip ${memUnzip.toFixed(1)} MiB`,
+    );
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
+}
+
+if (process.argv[2] === "--child") child(process.argv[3], process.argv[4], process.argv[5]);
+else main();

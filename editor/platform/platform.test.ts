@@ -1,0 +1,206 @@
+import { BridgeError } from "./bridge";
+import { HOST_EVENTS } from "./events";
+import { FakeBridge } from "./fake/fakeBridge";
+import { ALLOWED_SERVICE_KEYS } from "./permissions";
+import { createPlatform } from "./services";
+import type { UpdateEvent } from "./shellServices";
+
+async function setup(options: ConstructorParameters<typeof FakeBridge>[0] = {}) {
+  const bridge = await new FakeBridge(options).prepare();
+  return { bridge, platform: createPlatform(bridge) };
+}
+
+async function failureOf(run: () => Promise<unknown>): Promise<Error> {
+  try {
+    await run();
+  } catch (err) {
+    return err as Error;
+  }
+  throw new Error("expected a failure");
+}
+
+describe("permission list", () => {
+  it.each([
+    ["plugin:process|exit", false],
+    ["plugin:process|restart", true],
+    ["plugin:opener|open_path", false],
+    ["plugin:window|close", false],
+    ["plugin:window|destroy", true],
+    ["plugin:fs|read_file", true],
+    ["plugin:shell|execute", false],
+  ])("%s allowed: %s", async (key, allowed) => {
+    const { platform } = await setup();
+    const err = await platform.bridge
+      .call(key, { url: "https://x.es", path: "", options: {} })
+      .then(
+        () => null,
+        (e: Error) => e,
+      );
+    if (allowed) expect(err?.message ?? "").not.toMatch(/not allowed by ACL/);
+    else expect(err?.message).toBe(`Command ${key} not allowed by ACL`);
+  });
+
+  it("refuses every call, the program's own too, from another window or page", async () => {
+    for (const options of [{ window: "otra" }, { page: "https://evil.example/" }]) {
+      const { platform } = await setup(options);
+      await expect(platform.commands.takePendingOpen()).rejects.toThrow(
+        "Command take_pending_open not allowed by ACL",
+      );
+      await expect(platform.shell.restart()).rejects.toThrow(
+        "Command plugin:process|restart not allowed by ACL",
+      );
+    }
+  });
+
+  it("fails with the host's message unchanged, as an error that names the call", async () => {
+    const { platform } = await setup();
+    const err = await failureOf(() => platform.bridge.call("take_pending_opens"));
+    expect(err).toBeInstanceOf(BridgeError);
+    expect([err.message, (err as BridgeError).key]).toEqual([
+      "Command take_pending_opens not found",
+      "take_pending_opens",
+    ]);
+  });
+
+  it("opens only mailto:, tel:, http: and https: addresses", async () => {
+    const { bridge, platform } = await setup();
+    await platform.shell.openUrl("https://accounts.google.com/o/oauth2/v2/auth?x=1");
+    await expect(platform.shell.openUrl("file:///etc/passwd")).rejects.toThrow(
+      "Not allowed to open url file:///etc/passwd",
+    );
+    expect(bridge.openedUrls).toEqual(["https://accounts.google.com/o/oauth2/v2/auth?x=1"]);
+  });
+});
+
+describe("grant commands and the file-system scope", () => {
+  it("grants a project file and its temporary sibling, nothing else in the folder", async () => {
+    const { bridge, platform } = await setup();
+    await bridge.files.mkdir("/C/Proyectos", true);
+    await platform.commands.grantProjectFile("/C/Proyectos/disco.vantile");
+    await platform.commands.grantProjectFile("/C/Proyectos/disco.vantile");
+    await platform.fs.writeFile("/C/Proyectos/disco.vantile.tmp", Uint8Array.from([1]));
+    await platform.fs.rename("/C/Proyectos/disco.vantile.tmp", "/C/Proyectos/disco.vantile");
+    expect(await platform.fs.readFile("/C/Proyectos/disco.vantile")).toEqual(Uint8Array.from([1]));
+    await expect(platform.fs.readFile("/C/Proyectos/otro.vantile")).rejects.toThrow(
+      "forbidden path: /C/Proyectos/otro.vantile",
+    );
+  });
+
+  it.each([
+    ["allow_project_file", "/a/b.VANTILE", null],
+    ["allow_project_file", "/a/b.vantile.bak", "No es un archivo .vantile: /a/b.vantile.bak"],
+    ["allow_project_file", "vantile", "No es un archivo .vantile: vantile"],
+    ["allow_image_file", "/x/foto.JPG", null],
+    ["allow_image_file", "/x/a.b.webp", null],
+    ["allow_image_file", "/x/.png", "No es una imagen que Vantile sepa leer: /x/.png"],
+    ["allow_image_file", "/x/foto", "No es una imagen que Vantile sepa leer: /x/foto"],
+    ["allow_export_file", "/x/portada.bmp", "Extensión no permitida para exportar: /x/portada.bmp"],
+  ])("%s %s answers %s", async (command, path, message) => {
+    const { platform } = await setup();
+    const outcome = await platform.bridge.call(command, { path }).then(
+      (v) => ({ value: v }),
+      (e: Error) => ({ error: e.message }),
+    );
+    expect(outcome).toEqual(message === null ? { value: null } : { error: message });
+  });
+
+  it("refuses a grant without a text path", async () => {
+    const { bridge, platform } = await setup();
+    for (const args of [{}, { path: 42 }]) {
+      await expect(platform.bridge.call("allow_image_file", args)).rejects.toThrow(
+        /^argumentos no válidos: /,
+      );
+    }
+    expect(bridge.grants.size).toBe(0);
+  });
+
+  it("keeps relative paths inside the local data folder", async () => {
+    const { bridge, platform } = await setup();
+    const local = { baseDir: "AppLocalData" } as const;
+    await platform.fs.mkdir("projects/a", { ...local, recursive: true });
+    expect(await platform.fs.exists("projects/a", local)).toBe(true);
+    expect(await platform.fs.exists(bridge.appLocalData)).toBe(true);
+    for (const path of ["../fuera", "projects/../../x", "/etc/passwd"]) {
+      await expect(platform.fs.readFile(path, local)).rejects.toThrow(/^forbidden path: /);
+    }
+  });
+
+  it("grants what the user picks in a dialog", async () => {
+    const { bridge, platform } = await setup();
+    await bridge.files.mkdir("/Descargas", true);
+    bridge.dialogAnswers.push("/Descargas/nuevo.vantile");
+    const path = await platform.dialogs.pickSave({ defaultPath: "nuevo.vantile" });
+    await platform.fs.writeFile(path!, Uint8Array.from([7]));
+    expect(await bridge.files.read("/Descargas/nuevo.vantile")).toEqual(Uint8Array.from([7]));
+  });
+});
+
+describe("events, store, updater and HTTP", () => {
+  it("delivers host events to listeners until they stop listening", async () => {
+    const { bridge, platform } = await setup();
+    const seen: unknown[] = [];
+    const stop = await platform.events.listen(HOST_EVENTS.dragDrop, (p) => seen.push(p));
+    const drop = { type: "drop", paths: ["/a.vantile"], position: { x: 1, y: 2 } };
+    bridge.emitHostEvent(HOST_EVENTS.dragDrop, drop);
+    bridge.emitHostEvent(HOST_EVENTS.closeRequested);
+    await platform.events.emit(HOST_EVENTS.dragDrop, "desde la página");
+    await stop();
+    await stop();
+    bridge.emitHostEvent(HOST_EVENTS.dragDrop, drop);
+    expect(seen).toEqual([drop, "desde la página"]);
+    expect(bridge.listenerCount(HOST_EVENTS.dragDrop)).toBe(0);
+  });
+
+  it("keeps key-value store files, telling a missing key from a stored null", async () => {
+    const { platform } = await setup();
+    const file = await platform.stores.open("ajustes.json", { autoSave: true });
+    expect(await file.get("recorridoVisto")).toBeUndefined();
+    await file.set("recorridoVisto", true);
+    await file.set("nada", null);
+    expect([await file.get("recorridoVisto"), await file.get("nada")]).toEqual([true, null]);
+    expect(await file.delete("recorridoVisto")).toBe(true);
+    const again = await platform.stores.open("ajustes.json");
+    expect(await again.get("recorridoVisto")).toBeUndefined();
+  });
+
+  it("reports the updater's events in order", async () => {
+    const { bridge, platform } = await setup();
+    expect(await platform.shell.checkForUpdate()).toBeNull();
+    bridge.update = { version: "0.2.0", body: "Notas", contentLength: 10, chunks: [4, 6] };
+    const update = (await platform.shell.checkForUpdate())!;
+    expect([update.version, update.body]).toEqual(["0.2.0", "Notas"]);
+    const events: UpdateEvent[] = [];
+    await update.downloadAndInstall((e) => events.push(e));
+    expect(events.map((e) => e.event)).toEqual(["Started", "Progress", "Progress", "Finished"]);
+  });
+
+  it("sends a request body and headers and reads the answer", async () => {
+    const { platform } = await setup({
+      http: (req) => ({
+        status: 201,
+        headers: [["content-type", "application/json"]],
+        body: JSON.stringify({
+          method: req.method,
+          body: new TextDecoder().decode(req.body!),
+          headers: req.headers,
+        }),
+      }),
+    });
+    const res = await platform.http.request({
+      method: "post",
+      url: "https://oauth2.googleapis.com/token",
+      headers: { "Content-Type": "application/x-www-form-urlencoded" },
+      body: new TextEncoder().encode("a=1"),
+    });
+    expect(res.status).toBe(201);
+    expect(JSON.parse(new TextDecoder().decode(res.body))).toEqual({
+      method: "POST",
+      body: "a=1",
+      headers: [["Content-Type", "application/x-www-form-urlencoded"]],
+    });
+  });
+});
+
+it("holds the 148 keys of the permission list", () => {
+  expect(ALLOWED_SERVICE_KEYS.size).toBe(148);
+});

@@ -1,0 +1,15 @@
+export * from "./constants";
+export { CorruptFileError, NewerSchemaError, VantileFileError, type UserAction } from "./errors";
+export {
+  emptyByteMap,
+  type ByteMap,
+  type PackInput,
+  type ProjectBundle,
+  type StoredDocument,
+} from "./bundle";
+export { iconVariantFromColor, type IconVariant } from "./iconVariant";
+export { MIGRATIONS, migrateDocument, migrateHistoryEntries, type Migration } from "./migrations";
+export { packProject, type PackOptions } from "./pack";
+export { isProjectId } from "./projectId";
+export { unpackProject, type UnpackOptions } from "./unpack";
+export { validateDocument } from "./validate";

@@ -1,0 +1,28 @@
+import type { CanvasKit } from "canvaskit-wasm";
+import type { CoverPixels, DecodedImage } from "./platformHost";
+
+/** Decodes PNG, JPEG, WebP or GIF (its first frame); null when the bytes are no image. */
+export function decodeWith(ck: CanvasKit, bytes: Uint8Array): DecodedImage | null {
+  const image = ck.MakeImageFromEncoded(bytes);
+  if (!image) return null;
+  return { image, width: image.width(), height: image.height() };
+}
+
+/** The decoded cover with its pixels as 8-bit unpremultiplied sRGB RGBA. */
+export function decodeCoverWith(ck: CanvasKit, bytes: Uint8Array): CoverPixels | null {
+  const decoded = decodeWith(ck, bytes);
+  if (!decoded) return null;
+  const { image, width, height } = decoded;
+  const pixels = image.readPixels(0, 0, {
+    width,
+    height,
+    colorType: ck.ColorType.RGBA_8888,
+    alphaType: ck.AlphaType.Unpremul,
+    colorSpace: ck.ColorSpace.SRGB,
+  });
+  if (!(pixels instanceof Uint8Array)) {
+    image.delete();
+    return null;
+  }
+  return { width, height, pixels, handle: image };
+}

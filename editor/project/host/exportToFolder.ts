@@ -1,0 +1,88 @@
+import type { Dialogs, FileSystem, HostCommands } from "../../platform";
+
+/** What the host reads of an export plan. */
+export interface ExportPlanShape {
+  width: number;
+  height: number;
+  format: { id: string; label: string; extension: string };
+  quality: number | null;
+}
+
+export type ExportProgressLike =
+  { kind: "pintando"; done: number; total: number } | { kind: "codificando" };
+
+export interface FrameSourceShape<Plan> {
+  still(plan: Plan): Uint8Array | Promise<Uint8Array>;
+  frame(plan: Plan, timeMs: number): Uint8Array | Promise<Uint8Array>;
+}
+
+export interface GifFrameShape {
+  pixels: Uint8Array;
+  delayMs: number;
+}
+
+export type GifEncoder = (
+  frames: GifFrameShape[],
+  size: { width: number; height: number },
+) => Promise<Uint8Array>;
+
+/** The export subsystem's pieces the host runs an export with. */
+export interface ExportTools<Request, Plan extends ExportPlanShape = ExportPlanShape> {
+  runExport(
+    request: Request,
+    source: FrameSourceShape<Plan>,
+    options: { encode?: GifEncoder; onProgress?: (progress: ExportProgressLike) => void },
+  ): Promise<{ bytes: Uint8Array; plan: Plan; warnings: string[] }>;
+  exportFileName(name: string | null, suffix: string | null, extension: string): string;
+  sizeSuffix(plan: Plan): string;
+  encodeGifInWorker: GifEncoder;
+}
+
+export interface ExportResult<Plan = unknown> {
+  /** Full path of the written file. */
+  path: string;
+  plan: Plan;
+  /** The file's size in bytes. */
+  bytes: number;
+  /** Messages of the non-blocking warnings. */
+  warnings: string[];
+}
+
+export interface ExportToFolderOptions<Request, Plan extends ExportPlanShape> {
+  dialogs: Dialogs;
+  commands: HostCommands;
+  fs: FileSystem;
+  tools: ExportTools<Request, Plan>;
+  /** The artboard painted for this export, bound to its project. */
+  source: FrameSourceShape<Plan>;
+  projectName: string | null;
+  request: Request;
+  onProgress: (progress: ExportProgressLike) => void;
+}
+
+export const EXPORT_FOLDER_TITLE = "Carpeta de destino";
+
+/**
+ * The host side of an export: ask for the folder first (nothing is rendered when the user
+ * cancels), run the export, name the file, grant its path and write it directly.
+ */
+export async function exportToFolder<Request, Plan extends ExportPlanShape>(
+  options: ExportToFolderOptions<Request, Plan>,
+): Promise<ExportResult<Plan> | null> {
+  const { dialogs, commands, fs, tools } = options;
+  const folder = await dialogs.pickOne({ title: EXPORT_FOLDER_TITLE, directory: true });
+  if (folder === null) return null;
+  const output = await tools.runExport(options.request, options.source, {
+    encode: tools.encodeGifInWorker,
+    onProgress: options.onProgress,
+  });
+  const name = tools.exportFileName(
+    options.projectName,
+    tools.sizeSuffix(output.plan),
+    output.plan.format.extension,
+  );
+  const path = `${folder.replace(/[\\/]+$/, "")}/${name}`;
+  await commands.grantExportFile(path);
+  await fs.writeFile(path, output.bytes);
+  return { path, plan: output.plan, bytes: output.bytes.length, warnings: output.warnings };
+}

@@ -1,0 +1,263 @@
+// Hand-made documents of the older formats and helpers to build archives for the tests.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { writeZip, type ZipInputEntry } from "../zip/zipWriter";
+
+export const PROJECT_ID = "p0000000000000a1";
+export const AT = new Date(2026, 11, 16, 10, 30, 44);
+
+const artboard = {
+  id: "ab1",
+  name: "Post",
+  ratio: { a: 1, b: 1 },
+  orientation: "vertical",
+  overrides: {},
+};
+
+function base(elements: unknown[]): Record<string, unknown> {
+  return {
+    id: PROJECT_ID,
+    name: "Disco",
+    createdAt: "2024-01-01T00:00:00.000Z",
+    updatedAt: "2024-01-02T00:00:00.000Z",
+    elements,
+    artboards: [artboard],
+    primaryArtboardId: "ab1",
+    assets: {},
+    release: null,
+    backgroundMeta: null,
+    loopDurationMs: 2000,
+    templateId: null,
+  };
+}
+
+const text = { id: "t1", type: "text", text: "Hola" };
+
+/** A document of each older format, with the elements each step touches. */
+export const OLD_DOCUMENTS: Record<number, Record<string, unknown>> = {
+  1: base([
+    text,
+    { id: "b1", type: "platformBadges", iconColor: "#000000" },
+    { id: "s1", type: "sticker" },
+  ]),
+  2: base([
+    text,
+    { id: "b1", type: "platformBadges", iconColor: "#ffffff" },
+    { id: "s1", type: "sticker" },
+  ]),
+  3: base([
+    text,
+    { id: "b1", type: "platformBadges", iconVariant: "brand", iconTint: "#ff0000" },
+    { id: "s1", type: "sticker" },
+  ]),
+  4: base([
+    text,
+    { id: "b1", type: "platformBadges", iconVariant: "white" },
+    { id: "s1", type: "sticker", outline: { w: 1 } },
+  ]),
+  5: {
+    ...base([
+      text,
+      { id: "b1", type: "platformBadges", iconVariant: "black", iconTint: null },
+      { id: "s1", type: "sticker", outline: null, shadow: null },
+    ]),
+    library: [{ x: 1 }],
+  },
+};
+
+/** What each of them is after migration to the current format. */
+export const MIGRATED_ELEMENTS: Record<number, unknown[]> = {
+  1: [
+    text,
+    { id: "b1", type: "platformBadges", iconVariant: "black", iconTint: null },
+    { id: "s1", type: "sticker", outline: null, shadow: null },
+  ],
+  2: [
+    text,
+    { id: "b1", type: "platformBadges", iconVariant: "white", iconTint: null },
+    { id: "s1", type: "sticker", outline: null, shadow: null },
+  ],
+  3: [
+    text,
+    { id: "b1", type: "platformBadges", iconVariant: "brand", iconTint: null },
+    { id: "s1", type: "sticker", outline: null, shadow: null },
+  ],
+  4: [
+    text,
+    { id: "b1", type: "platformBadges", iconVariant: "white" },
+    { id: "s1", type: "sticker", outline: null, shadow: null },
+  ],
+  5: [
+    text,
+    { id: "b1", type: "platformBadges", iconVariant: "black", iconTint: null },
+    { id: "s1", type: "sticker", outline: null, shadow: null },
+  ],
+};
+
+export function currentDocument(patch: Record<string, unknown> = {}): Record<string, unknown> {
+  return { ...base([text]), library: [], ...patch };
+}
+
+export function manifest(
+  schemaVersion: unknown,
+  patch: Record<string, unknown> = {},
+): Record<string, unknown> {
+  return {
+    schemaVersion,
+    appVersion: "0.1.3",
+    createdAt: "2024-01-01T00:00:00.000Z",
+    updatedAt: "2024-01-02T00:00:00.000Z",
+    projectId: PROJECT_ID,
+    snapshotSeq: 0,
+    savePoints: [],
+    ...patch,
+  };
+}
+
+const enc = new TextEncoder();
+
+export function json(value: unknown): Uint8Array {
+  return enc.encode(JSON.stringify(value));
+}
+
+/** An archive of the given entries, text entries deflated as a project file has them. */
+export function archive(entries: Record<string, Uint8Array | string>): Uint8Array {
+  const list: ZipInputEntry[] = Object.entries(entries).map(([name, data]) => ({
+    name,
+    data: typeof data === "string" ? enc.encode(data) : data,
+    deflate: name.endsWith(".json") || name.endsWith(".ndjson"),
+  }));
+  return writeZip(list, AT);
+}
+
+/** Runs `use` with the bytes written to a temporary file. */
+export function withTempFile<T>(bytes: Uint8Array, use: (path: string) => T): T {
+  const dir = mkdtempSync(join(tmpdir(), "vantile-zip-"));
+  try {
+    const path = join(dir, "p.vantile");
+    writeFileSync(path, bytes);
+    return use(path);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+export interface PythonEntry {
+  name: string;
+  method: number;
+  flags: number;
+  version: number;
+  made: number;
+  system: number;
+  extAttr: number;
+  date: number[];
+  extra: number;
+  comment: number;
+}
+
+/** Python's own ZIP reader: the entries in archive order with their header fields. */
+export function pythonEntries(bytes: Uint8Array): { entries: PythonEntry[]; comment: number } {
+  const script = `
+import json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print(json.dumps({"comment": len(z.comment), "entries": [{"name": i.filename, "method": i.compress_type,
+  "flags": i.flag_bits, "version": i.extract_version, "made": i.create_version, "system": i.create_system,
+  "extAttr": i.external_attr, "date": list(i.date_time), "extra": len(i.extra), "comment": len(i.comment)}
+  for i in z.infolist()]}))
+bad = z.testzip()
+if bad: raise SystemExit("bad entry " + bad)
+`;
+  return withTempFile(bytes, (path) =>
+    JSON.parse(execFileSync("python3", ["-c", script, path], { encoding: "utf8" })),
+  );
+}
+
+/** `unzip -t`: its exit status and output. */
+export function unzipTest(bytes: Uint8Array): string {
+  return withTempFile(bytes, (path) => execFileSync("unzip", ["-t", path], { encoding: "utf8" }));
+}
+
+export interface RawEntry {
+  name: string;
+  /** The bytes as they stand in the archive. */
+  body: Uint8Array;
+  method: number;
+  /** Declared uncompressed size; the body's length by default. */
+  size?: number;
+}
+
+/** An archive of raw entries, for damage the writer would never produce. */
+export function rawZip(entries: RawEntry[]): Uint8Array {
+  const parts: number[] = [];
+  const central: number[] = [];
+  const u16 = (a: number[], v: number) => a.push(v & 0xff, (v >>> 8) & 0xff);
+  const u32 = (a: number[], v: number) =>
+    a.push(v & 0xff, (v >>> 8) & 0xff, (v >>> 16) & 0xff, (v >>> 24) & 0xff);
+  for (const e of entries) {
+    const name = [...enc.encode(e.name)];
+    const offset = parts.length;
+    const size = e.size ?? e.body.length;
+    u32(parts, 0x04034b50);
+    u16(parts, 20);
+    u16(parts, 0);
+    u16(parts, e.method);
+    u16(parts, 0);
+    u16(parts, 0x21);
+    u32(parts, 0);
+    u32(parts, e.body.length);
+    u32(parts, size);
+    u16(parts, name.length);
+    u16(parts, 0);
+    parts.push(...name, ...e.body);
+    u32(central, 0x02014b50);
+    u16(central, 20);
+    u16(central, 20);
+    u16(central, 0);
+    u16(central, e.method);
+    u16(central, 0);
+    u16(central, 0x21);
+    u32(central, 0);
+    u32(central, e.body.length);
+    u32(central, size);
+    u16(central, name.length);
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0);
+    u32(central, 0);
+    u32(central, offset);
+    central.push(...name);
+  }
+  const end: number[] = [];
+  u32(end, 0x06054b50);
+  u16(end, 0);
+  u16(end, 0);
+  u16(end, entries.length);
+  u16(end, entries.length);
+  u32(end, central.length);
+  u32(end, parts.length);
+  u16(end, 0);
+  return Uint8Array.from([...parts, ...central, ...end]);
+}
+
+/** An archive written by Python's zipfile, deflated, with ZIP64 records forced on one entry. */
+export function pythonArchive(entries: Record<string, string>, zip64Entry: string): Uint8Array {
+  const script = `
+import json, sys, zipfile
+entries = json.loads(sys.argv[2])
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for name, text in entries.items():
+        with z.open(name, "w", force_zip64=(name == sys.argv[3])) as f:
+            f.write(text.encode("utf-8"))
+`;
+  const dir = mkdtempSync(join(tmpdir(), "vantile-py-"));
+  try {
+    const path = join(dir, "p.vantile");
+    execFileSync("python3", ["-c", script, path, JSON.stringify(entries), zip64Entry]);
+    return new Uint8Array(readFileSync(path));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}

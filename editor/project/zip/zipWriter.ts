@@ -1,0 +1,114 @@
+import { deflateSync } from "fflate";
+import { crc32 } from "./crc32";
+import { toDosDateTime } from "./dosTime";
+
+export interface ZipInputEntry {
+  name: string;
+  data: Uint8Array;
+  /** Raw DEFLATE at level 6 when true; stored otherwise. */
+  deflate: boolean;
+}
+
+const LOCAL_HEADER = 30;
+const CENTRAL_HEADER = 46;
+const END_RECORD = 22;
+const VERSION = 20;
+const FLAG_UTF8 = 1 << 11;
+const MAX_U32 = 0xffffffff;
+
+interface Prepared {
+  name: Uint8Array;
+  flags: number;
+  method: number;
+  crc: number;
+  size: number;
+  body: Uint8Array;
+  offset: number;
+}
+
+const encoder = new TextEncoder();
+
+function isAscii(text: string): boolean {
+  for (let i = 0; i < text.length; i++) if (text.charCodeAt(i) > 0x7f) return false;
+  return true;
+}
+
+/**
+ * Writes a plain ZIP archive: no data descriptors, extra fields, comments or ZIP64 records,
+ * every entry stamped with `at` (local time). Entries keep the order given.
+ */
+export function writeZip(entries: readonly ZipInputEntry[], at: Date): Uint8Array {
+  const { date, time } = toDosDateTime(at);
+  if (entries.length > 0xffff)
+    throw new RangeError(`Demasiadas entradas para un ZIP: ${entries.length}`);
+  const prepared: Prepared[] = [];
+  let offset = 0;
+  let centralSize = 0;
+  for (const entry of entries) {
+    const name = encoder.encode(entry.name);
+    const body = entry.deflate ? deflateSync(entry.data, { level: 6 }) : entry.data;
+    if (entry.data.length > MAX_U32 || body.length > MAX_U32 || offset > MAX_U32) {
+      throw new RangeError(`La entrada ${entry.name} es demasiado grande para un ZIP sin ZIP64`);
+    }
+    prepared.push({
+      name,
+      flags: isAscii(entry.name) ? 0 : FLAG_UTF8,
+      method: entry.deflate ? 8 : 0,
+      crc: crc32(entry.data),
+      size: entry.data.length,
+      body,
+      offset,
+    });
+    offset += LOCAL_HEADER + name.length + body.length;
+    centralSize += CENTRAL_HEADER + name.length;
+  }
+  const centralOffset = offset;
+  if (centralOffset > MAX_U32)
+    throw new RangeError("El archivo es demasiado grande para un ZIP sin ZIP64");
+  const out = new Uint8Array(centralOffset + centralSize + END_RECORD);
+  const view = new DataView(out.buffer);
+
+  for (const p of prepared) {
+    let o = p.offset;
+    view.setUint32(o, 0x04034b50, true);
+    view.setUint16(o + 4, VERSION, true);
+    view.setUint16(o + 6, p.flags, true);
+    view.setUint16(o + 8, p.method, true);
+    view.setUint16(o + 10, time, true);
+    view.setUint16(o + 12, date, true);
+    view.setUint32(o + 14, p.crc, true);
+    view.setUint32(o + 18, p.body.length, true);
+    view.setUint32(o + 22, p.size, true);
+    view.setUint16(o + 26, p.name.length, true);
+    view.setUint16(o + 28, 0, true);
+    o += LOCAL_HEADER;
+    out.set(p.name, o);
+    out.set(p.body, o + p.name.length);
+  }
+
+  let o = centralOffset;
+  for (const p of prepared) {
+    view.setUint32(o, 0x02014b50, true);
+    view.setUint16(o + 4, VERSION, true); // made by: MS-DOS host (0), spec 2.0
+    view.setUint16(o + 6, VERSION, true);
+    view.setUint16(o + 8, p.flags, true);
+    view.setUint16(o + 10, p.method, true);
+    view.setUint16(o + 12, time, true);
+    view.setUint16(o + 14, date, true);
+    view.setUint32(o + 16, p.crc, true);
+    view.setUint32(o + 20, p.body.length, true);
+    view.setUint32(o + 24, p.size, true);
+    view.setUint16(o + 28, p.name.length, true);
+    // extra length, comment length, disk number, internal and external attributes stay 0
+    view.setUint32(o + 42, p.offset, true);
+    out.set(p.name, o + CENTRAL_HEADER);
+    o += CENTRAL_HEADER + p.name.length;
+  }
+
+  view.setUint32(o, 0x06054b50, true);
+  view.setUint16(o + 8, prepared.length, true);
+  view.setUint16(o + 10, prepared.length, true);
+  view.setUint32(o + 12, centralSize, true);
+  view.setUint32(o + 16, centralOffset, true);
+  return out;
+}
