@@ -1,0 +1,54 @@
+# Builds the editor (npx vite build into dist/) when its inputs changed since the last build.
+# Run as: cmake -DSOURCE_DIR=<repo> -DSTAMP=<file> -P editor_build.cmake
+# <stamp>.inputs holds a digest of the inputs, so an unchanged editor is not rebuilt; the stamp
+# itself holds a digest of dist/ and is rewritten only when the built files changed, so the
+# embedded-file table is regenerated only when the interface really changed.
+file(GLOB_RECURSE inputs LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}"
+  "${SOURCE_DIR}/editor/*" "${SOURCE_DIR}/manifest/public/*")
+list(APPEND inputs vite.config.ts package.json package-lock.json)
+# Tests and benchmarks never reach the bundle.
+list(FILTER inputs EXCLUDE REGEX "\\.(test|bench)\\.tsx?$")
+list(SORT inputs)
+
+set(digest "")
+foreach(f IN LISTS inputs)
+  if(EXISTS "${SOURCE_DIR}/${f}")
+    file(SHA256 "${SOURCE_DIR}/${f}" h)
+    string(APPEND digest "${f} ${h}\n")
+  endif()
+endforeach()
+string(SHA256 digest "${digest}")
+
+set(previous "")
+if(EXISTS "${STAMP}.inputs")
+  file(READ "${STAMP}.inputs" previous)
+endif()
+if(previous STREQUAL digest AND EXISTS "${SOURCE_DIR}/dist/index.html" AND EXISTS "${STAMP}")
+  return()
+endif()
+
+message(STATUS "Editor: vite build")
+execute_process(
+  COMMAND npx vite build --logLevel error
+  WORKING_DIRECTORY "${SOURCE_DIR}"
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "vite build failed (${result})")
+endif()
+file(WRITE "${STAMP}.inputs" "${digest}")
+
+file(GLOB_RECURSE built LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}/dist" "${SOURCE_DIR}/dist/*")
+list(SORT built)
+set(output "")
+foreach(f IN LISTS built)
+  file(SHA256 "${SOURCE_DIR}/dist/${f}" h)
+  string(APPEND output "${f} ${h}\n")
+endforeach()
+string(SHA256 output "${output}")
+set(before "")
+if(EXISTS "${STAMP}")
+  file(READ "${STAMP}" before)
+endif()
+if(NOT before STREQUAL output)
+  file(WRITE "${STAMP}" "${output}")
+endif()

@@ -1,0 +1,52 @@
+// Placeholder start of the interface until the application shell mounts here.
+/// <reference types="vite/client" />
+import "./main.css";
+import wasmUrl from "canvaskit-wasm/bin/full/canvaskit.wasm?url";
+
+declare global {
+  interface Window {
+    // Set by the native host's test-only automation mode.
+    __VANTILE_AUTOMATION__?: boolean;
+    __VANTILE_SKIA_CHECK__?: Promise<SkiaCheck>;
+  }
+}
+
+export interface SkiaCheck {
+  ok: boolean;
+  // RGBA of the canvas centre after drawing, or the failure's message.
+  centre?: number[];
+  error?: string;
+}
+
+// Draws one filled square with Skia into a canvas and reads back its centre pixel.
+async function drawWithSkia(root: HTMLElement): Promise<SkiaCheck> {
+  try {
+    const { default: init } = await import("canvaskit-wasm/full");
+    const ck = await init({ locateFile: () => wasmUrl });
+    const canvas = document.createElement("canvas");
+    canvas.width = 64;
+    canvas.height = 64;
+    canvas.id = "skia-check";
+    root.append(canvas);
+    const surface = ck.MakeSWCanvasSurface(canvas);
+    if (!surface) return { ok: false, error: "no se pudo crear la superficie" };
+    const paint = new ck.Paint();
+    paint.setColor(ck.Color(88, 89, 146, 1));
+    surface.getCanvas().drawRect(ck.LTRBRect(8, 8, 56, 56), paint);
+    surface.flush();
+    paint.delete();
+    const pixel = canvas.getContext("2d")?.getImageData(32, 32, 1, 1).data;
+    surface.delete();
+    return { ok: true, centre: pixel ? Array.from(pixel) : [] };
+  } catch (e) {
+    return { ok: false, error: e instanceof Error ? e.message : String(e) };
+  }
+}
+
+const root = document.getElementById("root");
+if (root) {
+  const title = document.createElement("p");
+  title.textContent = "Vantile";
+  root.append(title);
+  if (window.__VANTILE_AUTOMATION__) window.__VANTILE_SKIA_CHECK__ = drawWithSkia(root);
+}

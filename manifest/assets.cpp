@@ -1,0 +1,153 @@
+#include "assets.hpp"
+
+#include <brotli/decode.h>
+
+#include <memory>
+
+#include "url.hpp"
+
+namespace vantile::manifest {
+
+std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stored) {
+  constexpr std::size_t kChunk = 4096;
+  std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
+      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
+  if (!state) return std::nullopt;
+  std::vector<std::uint8_t> out;
+  out.reserve(stored.size());
+  std::uint8_t window[kChunk];
+  std::size_t offset = 0;
+  BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT;
+  while (true) {
+    std::size_t chunk = std::min(kChunk, stored.size() - offset);
+    const std::uint8_t* next_in = stored.data() + offset;
+    std::size_t avail_in = chunk;
+    do {
+      std::uint8_t* next_out = window;
+      std::size_t avail_out = kChunk;
+      result = BrotliDecoderDecompressStream(state.get(), &avail_in, &next_in, &avail_out,
+                                             &next_out, nullptr);
+      out.insert(out.end(), window, window + (kChunk - avail_out));
+    } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
+    offset += chunk - avail_in;
+    if (result == BROTLI_DECODER_RESULT_SUCCESS) {
+      // Trailing bytes after the stream make it malformed.
+      if (offset != stored.size() || avail_in != 0) return std::nullopt;
+      return out;
+    }
+    if (result == BROTLI_DECODER_RESULT_ERROR) return std::nullopt;
+    if (offset >= stored.size()) return std::nullopt;  // ended early
+  }
+}
+
+std::string path_key(std::string_view path) {
+  std::string key;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    if (j > i) {
+      key += '/';
+      key.append(path.substr(i, j - i));
+    }
+    i = j + 1;
+  }
+  return key.empty() ? "/" : key;
+}
+
+std::string_view content_type_for(std::string_view path) {
+  auto dot = path.rfind('.');
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+  if (ext == "html" || ext == "htm") return "text/html";
+  if (ext == "js" || ext == "mjs") return "text/javascript";
+  if (ext == "css") return "text/css";
+  if (ext == "svg") return "image/svg+xml";
+  if (ext == "png") return "image/png";
+  if (ext == "wasm") return "application/wasm";
+  if (ext == "ttf" || ext == "otf") return "application/font-sfnt";
+  if (ext == "woff2") return "font/woff2";
+  if (ext == "json") return "application/json";
+  return "application/octet-stream";
+}
+
+std::string page_policy(std::string_view policy, const std::vector<std::string>& hashes) {
+  std::string out;
+  bool has_script_src = false;
+  std::size_t i = 0;
+  auto append_directive = [&](const std::string& directive) {
+    if (!out.empty()) out += "; ";
+    out += directive;
+  };
+  while (i <= policy.size()) {
+    std::size_t j = policy.find(';', i);
+    if (j == std::string_view::npos) j = policy.size();
+    std::string_view d = policy.substr(i, j - i);
+    while (!d.empty() && d.front() == ' ') d.remove_prefix(1);
+    while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
+    if (!d.empty()) {
+      std::string directive(d);
+      if (d.substr(0, 11) == "script-src " || d == "script-src") {
+        has_script_src = true;
+        if ((" " + directive + " ").find(" 'self' ") == std::string::npos) directive += " 'self'";
+        for (const auto& h : hashes) directive += " " + h;
+      }
+      append_directive(directive);
+    }
+    i = j + 1;
+  }
+  if (!has_script_src) {
+    std::string directive = "script-src 'self'";
+    for (const auto& h : hashes) directive += " " + h;
+    append_directive(directive);
+  }
+  return out;
+}
+
+AssetProvider::AssetProvider(const EmbeddedTable& table) : table_(table) {
+  index_.reserve(table_.files.size());
+  for (std::size_t i = 0; i < table_.files.size(); ++i) index_.emplace(table_.files[i].path, i);
+}
+
+std::optional<std::vector<std::uint8_t>> AssetProvider::get(std::string_view path) const {
+  auto it = index_.find(path_key(path));
+  if (it == index_.end()) return std::nullopt;
+  return brotli_decompress(table_.files[it->second].stored);
+}
+
+std::vector<std::string> AssetProvider::script_hashes(std::string_view page) const {
+  std::vector<std::string> out(table_.global_hashes.begin(), table_.global_hashes.end());
+  std::string key = path_key(page);
+  for (const auto& p : table_.pages) {
+    if (p.page == key) out.insert(out.end(), p.hashes.begin(), p.hashes.end());
+  }
+  return out;
+}
+
+std::optional<AssetResponse> AssetProvider::resolve(std::string_view uri, std::string_view origin,
+                                                    std::string_view policy) const {
+  std::string_view path = uri.substr(0, uri.find_first_of("?#"));
+  if (path.substr(0, origin.size()) == origin) path.remove_prefix(origin.size());
+  if (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  std::string decoded = lossy_utf8(percent_decode(path));
+  if (decoded.empty())
+    decoded = "index.html";
+  else if (decoded.front() == '/')
+    decoded.erase(0, 1);
+
+  for (const std::string& candidate :
+       {decoded, decoded + ".html", decoded + "/index.html", std::string("index.html")}) {
+    auto bytes = get(candidate);
+    if (!bytes) continue;
+    AssetResponse r;
+    r.path = path_key(candidate);
+    r.body = std::move(*bytes);
+    r.content_type = content_type_for(r.path);
+    if (r.path.size() >= 5 && r.path.substr(r.path.size() - 5) == ".html") {
+      r.policy = page_policy(policy, script_hashes(r.path));
+    }
+    return r;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vantile::manifest

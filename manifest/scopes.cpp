@@ -1,0 +1,224 @@
+#include "scopes.hpp"
+
+#include <functional>
+
+namespace vantile::manifest {
+namespace {
+
+std::vector<std::string> split_segments(std::string_view path) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    if (j > i) out.emplace_back(path.substr(i, j - i));
+    i = j + 1;
+  }
+  return out;
+}
+
+bool under(std::string_view path, std::string_view dir) {
+  if (dir == "/") return path.size() > 1;
+  return path.size() > dir.size() && path.substr(0, dir.size()) == dir && path[dir.size()] == '/';
+}
+
+}  // namespace
+
+UrlPattern UrlPattern::compile(std::string_view pattern) {
+  UrlPattern p;
+  p.text_ = std::string(pattern);
+  size_t colon = pattern.find(':');
+  if (colon == std::string_view::npos || colon == 0) {
+    throw std::invalid_argument("patrón de URL sin esquema: " + std::string(pattern));
+  }
+  p.scheme_ = std::string(pattern.substr(0, colon));
+  std::string_view rest = pattern.substr(colon + 1);
+  if (rest.substr(0, 2) != "//") {
+    p.path_ = Glob::compile(rest.empty() ? "*" : rest);
+    return p;
+  }
+  p.hierarchical_ = true;
+  rest = rest.substr(2);
+  size_t slash = rest.find('/');
+  std::string_view authority = rest.substr(0, slash);
+  if (size_t c = authority.find(':'); c != std::string_view::npos) {
+    p.port_ = std::string(authority.substr(c + 1));
+    authority = authority.substr(0, c);
+  }
+  if (authority.empty() || authority.find('@') != std::string_view::npos ||
+      (authority.find('*') != std::string_view::npos && authority != "*" &&
+       (authority.substr(0, 2) != "*." || authority.find('*', 1) != std::string_view::npos))) {
+    throw std::invalid_argument("patrón de URL con un host no válido: " + std::string(pattern));
+  }
+  p.host_ = std::string(authority);
+  p.any_port_ = p.port_ == "*" || (p.host_ == "*" && p.port_.empty());
+  p.path_ = Glob::compile(slash == std::string_view::npos ? "*" : rest.substr(slash));
+  return p;
+}
+
+bool UrlPattern::matches(const ParsedUrl& url) const {
+  if (url.scheme != scheme_ || url.hierarchical != hierarchical_) return false;
+  if (!hierarchical_) return path_.matches(url.path);
+  if (!url.userinfo.empty()) return false;
+  if (host_ == "*") {
+    if (url.host.empty()) return false;
+  } else if (host_.substr(0, 2) == "*.") {
+    std::string_view suffix = std::string_view(host_).substr(1);  // ".domain"
+    if (url.host.size() <= suffix.size() ||
+        std::string_view(url.host).substr(url.host.size() - suffix.size()) != suffix) {
+      return false;
+    }
+  } else if (url.host != host_) {
+    return false;
+  }
+  if (!any_port_ && url.port != port_) return false;
+  return path_.matches(url.path);
+}
+
+const ParsedUrl* UrlScope::find(const ParsedUrl& url) const {
+  for (const auto& p : allow_) {
+    if (p.matches(url)) return &url;
+  }
+  return nullptr;
+}
+
+bool UrlScope::allows(std::string_view url) const {
+  auto parsed = parse_url(url);
+  return parsed && find(*parsed) != nullptr;
+}
+
+ParsedUrl UrlScope::check_http(std::string_view url) const {
+  auto parsed = parse_url(url);
+  if (!parsed || find(*parsed) == nullptr) {
+    throw ScopeError("url not allowed on the configured scope: " + std::string(url));
+  }
+  return *parsed;
+}
+
+ParsedUrl UrlScope::check_open(std::string_view url) const {
+  auto parsed = parse_url(url);
+  if (!parsed || find(*parsed) == nullptr) {
+    throw ScopeError("Not allowed to open url " + std::string(url));
+  }
+  return *parsed;
+}
+
+std::string normalize_path(std::string_view path) {
+  if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos) return {};
+  std::vector<std::string> out;
+  for (auto& seg : split_segments(path)) {
+    if (seg == ".") continue;
+    if (seg == "..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(std::move(seg));
+  }
+  std::string joined;
+  for (const auto& s : out) joined += "/" + s;
+  return joined.empty() ? "/" : joined;
+}
+
+PathPattern PathPattern::compile(std::string_view pattern) {
+  PathPattern p;
+  p.text_ = std::string(pattern);
+  if (pattern.empty() || pattern.front() != '$') {
+    throw std::invalid_argument("patrón de ruta sin carpeta base: " + std::string(pattern));
+  }
+  auto segs = split_segments(pattern);
+  for (size_t i = 0; i < segs.size(); ++i) {
+    const auto& s = segs[i];
+    if (i == 0) {
+      if (s.size() < 2) throw std::invalid_argument("variable de ruta vacía");
+      p.segments_.push_back({Segment::Variable, s.substr(1)});
+    } else if (s == "**") {
+      p.segments_.push_back({Segment::AnyDepth, {}});
+    } else if (s == "." || s == "..") {
+      throw std::invalid_argument("patrón de ruta con «" + s + "»: " + std::string(pattern));
+    } else {
+      p.segments_.push_back({Segment::Match, {}, Glob::compile(s)});
+    }
+  }
+  return p;
+}
+
+FsScope::FsScope(std::vector<PathPattern> patterns,
+                 const std::map<std::string, std::string>& variables)
+    : patterns_(std::move(patterns)) {
+  for (const auto& [name, value] : variables) {
+    std::string norm = normalize_path(value);
+    if (norm.empty()) throw std::invalid_argument("carpeta no absoluta para $" + name);
+    variables_[name] = split_segments(norm);
+  }
+}
+
+bool FsScope::matches_pattern(const PathPattern& p, const std::vector<std::string>& segs) const {
+  // Expand the variable into literal segments, then match segment by segment.
+  std::vector<const PathPattern::Segment*> pat;
+  std::vector<std::string> literal;
+  size_t lit_count = 0;
+  for (const auto& s : p.segments_) {
+    if (s.kind == PathPattern::Segment::Variable) {
+      auto it = variables_.find(s.variable);
+      if (it == variables_.end()) return false;
+      literal = it->second;
+      lit_count = literal.size();
+    } else {
+      pat.push_back(&s);
+    }
+  }
+  if (segs.size() < lit_count) return false;
+  for (size_t i = 0; i < lit_count; ++i) {
+    if (segs[i] != literal[i]) return false;
+  }
+  std::function<bool(size_t, size_t)> match = [&](size_t pi, size_t si) -> bool {
+    if (pi == pat.size()) return si == segs.size();
+    if (pat[pi]->kind == PathPattern::Segment::AnyDepth) {
+      for (size_t k = si; k <= segs.size(); ++k) {
+        if (match(pi + 1, k)) return true;
+      }
+      return false;
+    }
+    return si < segs.size() && pat[pi]->glob.matches(segs[si]) && match(pi + 1, si + 1);
+  };
+  return match(0, lit_count);
+}
+
+bool FsScope::allows(std::string_view path) const {
+  std::string norm = normalize_path(path);
+  if (norm.empty()) return false;
+  auto segs = split_segments(norm);
+  for (const auto& p : patterns_) {
+    if (matches_pattern(p, segs)) return true;
+  }
+  std::lock_guard lock(mutex_);
+  if (files_.count(norm) != 0 || dirs_.count(norm) != 0 || trees_.count(norm) != 0) return true;
+  for (const auto& d : dirs_) {
+    if (under(norm, d) && norm.find('/', d.size() + 1) == std::string::npos) return true;
+  }
+  for (const auto& d : trees_) {
+    if (under(norm, d)) return true;
+  }
+  return false;
+}
+
+std::string FsScope::check(std::string_view path) const {
+  if (!allows(path)) throw ScopeError("forbidden path: " + std::string(path));
+  return normalize_path(path);
+}
+
+void FsScope::allow_file(std::string_view path) {
+  std::string norm = normalize_path(path);
+  if (norm.empty()) throw ScopeError("forbidden path: " + std::string(path));
+  std::lock_guard lock(mutex_);
+  files_.insert(norm);
+}
+
+void FsScope::allow_directory(std::string_view path, bool recursive) {
+  std::string norm = normalize_path(path);
+  if (norm.empty()) throw ScopeError("forbidden path: " + std::string(path));
+  std::lock_guard lock(mutex_);
+  (recursive ? trees_ : dirs_).insert(norm);
+}
+
+}  // namespace vantile::manifest

@@ -1,0 +1,77 @@
+#include "host.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+#include "../shell/gtk/gtk_backend.hpp"
+#include "startup.hpp"
+
+namespace vantile::host {
+
+namespace {
+
+struct Options {
+  bool automation = false;
+  bool fail_context = false;
+  bool first_frame_probe = false;
+};
+
+Options parse_options(int argc, char** argv) {
+  Options o;
+#ifdef VANTILE_AUTOMATION
+  // Test-only switches; release builds do not have them.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) o.automation = true;
+    if (std::strcmp(argv[i], "--test-fail-context") == 0) o.fail_context = true;
+    if (std::strcmp(argv[i], "--bench-first-frame") == 0) o.first_frame_probe = true;
+  }
+#else
+  (void)argc;
+  (void)argv;
+#endif
+  return o;
+}
+
+[[noreturn]] void fail(const std::string& line) {
+  std::cerr << "vantile: " << line << std::endl;
+  std::exit(101);
+}
+
+}  // namespace
+
+void run(int argc, char** argv) {
+  Options options = parse_options(argc, argv);
+  const manifest::EmbeddedTable& table = manifest::embedded_table();
+  shell::AppBuilder builder = assemble();
+
+  auto started = run_startup_thread([&table, &options]() -> std::unique_ptr<manifest::Context> {
+    if (options.fail_context) throw std::runtime_error("fallo provocado por la prueba");
+    return manifest::context_thread_body(table);
+  });
+  if (auto* failure = std::get_if<StartupFailure>(&started)) {
+    if (failure->thread_not_created) fail(failure->message);
+    fail("el contexto generado falló durante su creación: " + failure->message);
+  }
+  auto context = std::move(std::get<std::unique_ptr<manifest::Context>>(started));
+
+  std::unique_ptr<shell::App> app;
+  try {
+    app = builder.build(std::move(context),
+                        std::make_unique<shell::gtk::GtkBackend>(
+                            shell::gtk::GtkOptions{options.automation, options.first_frame_probe}));
+  } catch (const std::exception& e) {
+    fail(std::string("no se pudo construir la aplicación: ") + e.what());
+  }
+  int code = 0;
+  try {
+    code = app->run();
+  } catch (const std::exception& e) {
+    fail(std::string("no se pudo preparar la aplicación: ") + e.what());
+  }
+  app.reset();
+  std::exit(code);
+}
+
+}  // namespace vantile::host

@@ -1,0 +1,124 @@
+#include "app.hpp"
+
+#include <iostream>
+
+namespace vantile::shell {
+
+AppBuilder& AppBuilder::service(std::unique_ptr<Service> service) {
+  services_.push_back(std::move(service));
+  return *this;
+}
+
+AppBuilder& AppBuilder::invoke_handler(AppCommandHandler handler) {
+  handler_ = std::move(handler);
+  return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+AppBuilder& AppBuilder::on_window_event(WindowListener listener) {
+  listeners_.push_back(std::move(listener));
+  return *this;
+}
+
+std::unique_ptr<App> AppBuilder::build(std::unique_ptr<manifest::Context> context,
+                                       std::unique_ptr<Backend> backend) {
+  auto app = std::make_unique<App>(std::move(context), std::move(backend));
+  app->states_ = std::move(states_);
+  app->setup_ = std::move(setup_);
+  app->listeners_ = std::move(listeners_);
+  app->backend_->init();
+  for (auto& s : services_) {
+    s->setup(*app);
+    if (auto m = s->module()) app->bridge_.add_module(std::move(m));
+    app->services_.push_back(std::move(s));
+  }
+  if (handler_) {
+    App* raw = app.get();
+    app->bridge_.set_command_handler(
+        [raw, handler = std::move(handler_)](const Call& call, const Reply& reply) {
+          return handler(*raw, call, reply);
+        });
+  }
+  return app;
+}
+
+App::App(std::unique_ptr<manifest::Context> context, std::unique_ptr<Backend> backend)
+    : context_(std::move(context)), backend_(std::move(backend)), bridge_(context_->authority) {
+  events_.set_runner([this](const std::string& script) { backend_->run_script("main", script); });
+  bridge_.add_module(std::make_shared<EventModule>(events_));
+  bridge_.add_module(std::make_shared<WindowModule>(static_cast<WindowControl&>(*this)));
+}
+
+App::~App() = default;
+
+int App::run() {
+  for (const auto& w : context_->config.windows) {
+    if (!w.create) continue;
+    try {
+      backend_->create_window(w, *context_, *this);
+    } catch (const std::exception& e) {
+      throw SetupError(e.what());
+    }
+  }
+  if (setup_) setup_(*this);
+  backend_->run();
+  return exit_code_;
+}
+
+void App::exit(int code) {
+  exit_code_ = code;
+  backend_->quit();
+}
+
+void App::emit(std::string_view event, const Json& payload) {
+  events_.emit(event, payload);
+}
+
+bool App::focus_window(std::string_view label) {
+  return backend_->focus(label);
+}
+
+void App::on_ipc(const BridgeRequest& request, std::function<void(BridgeResponse)> respond) {
+  bridge_.handle(request, std::move(respond));
+}
+
+std::optional<manifest::AssetResponse> App::on_asset(std::string_view uri) {
+  return context_->assets.resolve(uri, manifest::kAppOrigin, context_->config.security.csp);
+}
+
+bool App::on_close_requested(std::string_view label) {
+  for (auto& l : listeners_) l(*this, label, WindowEvent::CloseRequested);
+  // While the page listens for the close request, it decides when the window goes.
+  if (events_.has_listener(kCloseRequested)) {
+    events_.emit(kCloseRequested, nullptr);
+    return true;
+  }
+  return false;
+}
+
+void App::on_window_destroyed(std::string_view label) {
+  for (auto& l : listeners_) l(*this, label, WindowEvent::Destroyed);
+}
+
+void App::on_page_started(std::string_view /*label*/) {
+  events_.clear();
+}
+
+void App::on_open_outside(std::string_view uri) {
+  // The URL opener service is not part of this build yet: the link stays closed.
+  std::cerr << "vantile: enlace externo no abierto: " << uri << "\n";
+}
+
+void App::on_drag(std::string_view /*label*/, const DragEvent& event) {
+  events_.emit(drag_event_name(event), drag_event_payload(event));
+}
+
+bool App::destroy_later(std::string_view label) {
+  return backend_->destroy_later(label);
+}
+
+}  // namespace vantile::shell

@@ -1,0 +1,221 @@
+// The assembled application on an in-memory backend: close with hold-back, destroy, exit code,
+// and the start-up thread.
+#include "app.hpp"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include "host.hpp"
+#include "navigation.hpp"
+#include "startup.hpp"
+#include "states.hpp"
+
+using namespace vantile;
+using namespace vantile::shell;
+
+namespace {
+
+class FakeBackend : public Backend {
+ public:
+  struct Log {
+    std::vector<std::string> scripts;
+    std::vector<std::string> destroyed;
+    std::vector<std::string> created;
+    bool quit = false;
+    bool fail_window = false;
+    bool fail_init = false;
+  };
+  explicit FakeBackend(Log& log) : log_(log) {}
+  void init() override {
+    if (log_.fail_init) throw std::runtime_error("sin pantalla");
+  }
+  void create_window(const manifest::WindowConfig& c, const manifest::Context&,
+                     BackendHost& host) override {
+    if (log_.fail_window) throw std::runtime_error("sin vista web");
+    log_.created.push_back(c.label);
+    host_ = &host;
+  }
+  void run() override {}
+  void quit() override { log_.quit = true; }
+  void run_script(std::string_view, const std::string& s) override { log_.scripts.push_back(s); }
+  bool destroy_later(std::string_view label) override {
+    if (label != "main") return false;
+    log_.destroyed.emplace_back(label);
+    return true;
+  }
+  bool focus(std::string_view label) override { return label == "main"; }
+
+ private:
+  Log& log_;
+  BackendHost* host_ = nullptr;
+};
+
+std::unique_ptr<App> make_app(FakeBackend::Log& log) {
+  return host::assemble().build(manifest::build_app_context(manifest::EmbeddedTable{}),
+                                std::make_unique<FakeBackend>(log));
+}
+
+BridgeResponse call(App& app, const std::string& key, const std::string& body) {
+  BridgeRequest r;
+  r.method = "POST";
+  r.uri = "ipc://localhost/" + key;
+  r.body = body;
+  r.page_uri = "vantile://localhost/index.html";
+  r.window_label = "main";
+  BridgeResponse out;
+  app.backend_host().on_ipc(r, [&](BridgeResponse resp) { out = std::move(resp); });
+  return out;
+}
+
+TEST(App, RunCreatesTheMainWindowAndRegistersBothStates) {
+  FakeBackend::Log log;
+  auto app = make_app(log);
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_EQ(log.created, std::vector<std::string>{"main"});
+  EXPECT_NO_THROW((void)app->state<host::PendingOpen>());
+  EXPECT_NO_THROW((void)app->state<host::OauthState>());
+}
+
+TEST(App, WindowAndBuildFailuresSurface) {
+  FakeBackend::Log log;
+  log.fail_window = true;
+  EXPECT_THROW(make_app(log)->run(), SetupError);
+  FakeBackend::Log no_display;
+  no_display.fail_init = true;
+  EXPECT_THROW((void)make_app(no_display), std::runtime_error);
+}
+
+TEST(App, CloseClosesAtOnceWithoutAListener) {
+  FakeBackend::Log log;
+  auto app = make_app(log);
+  (void)app->run();
+  EXPECT_FALSE(app->backend_host().on_close_requested("main"));
+  EXPECT_TRUE(log.scripts.empty());
+}
+
+TEST(App, CloseIsHeldBackWhileThePageListensThenThePageDestroys) {
+  FakeBackend::Log log;
+  auto app = make_app(log);
+  (void)app->run();
+  ASSERT_EQ(call(*app, "plugin%3Aevent%7Clisten",
+                 R"({"event":"vantile://close-requested","target":{"kind":"Any"},"handler":3})")
+                .status,
+            200);
+  EXPECT_TRUE(app->backend_host().on_close_requested("main"));
+  ASSERT_EQ(log.scripts.size(), 1u);
+  EXPECT_NE(log.scripts[0].find("__dispatch(3, {\"event\":\"vantile://close-requested\""),
+            std::string::npos);
+
+  EXPECT_EQ(call(*app, "plugin%3Awindow%7Cdestroy", R"({"label":"main"})").status, 200);
+  EXPECT_EQ(log.destroyed, std::vector<std::string>{"main"});
+  EXPECT_EQ(call(*app, "plugin%3Awindow%7Cdestroy", R"({"label":"otra"})").body,
+            "ventana desconocida: otra");
+  EXPECT_EQ(call(*app, "plugin%3Awindow%7Cclose", "{}").body,
+            "Command plugin:window|close not allowed by ACL");
+
+  // A new page starts without listeners: the next close goes through.
+  app->backend_host().on_page_started("main");
+  EXPECT_FALSE(app->backend_host().on_close_requested("main"));
+}
+
+TEST(App, OnlyDestroyingMainEndsTheProgramWithZero) {
+  FakeBackend::Log log;
+  auto app = make_app(log);
+  app->backend_host().on_window_destroyed("Main");
+  app->backend_host().on_window_destroyed("main2");
+  EXPECT_FALSE(log.quit);
+  app->backend_host().on_window_destroyed("main");
+  EXPECT_TRUE(log.quit);
+  EXPECT_EQ(app->run(), 0);
+}
+
+TEST(App, OwnCommandsWithoutAnImplementationAreNotFound) {
+  FakeBackend::Log log;
+  auto app = make_app(log);
+  EXPECT_EQ(call(*app, "take_pending_open", "{}").body, "Command take_pending_open not found");
+}
+
+TEST(DragDrop, LocalPathsOfAUriListInOrder) {
+  EXPECT_EQ(paths_from_uri_list("# comentario\r\nfile:///home/ana/Portada%20final.png\r\n"
+                                "file://localhost/tmp/a.vantile\r\n"
+                                "https://example.com/x.png\r\nfile://otro-equipo/x.png\r\n"
+                                "file:///tmp/bad%00name\r\nfile:///tmp/%C3%B1.gif"),
+            (std::vector<std::string>{"/home/ana/Portada final.png", "/tmp/a.vantile",
+                                      "/tmp/\xC3\xB1.gif"}));
+}
+
+TEST(DragDrop, EventsReachTheListenersWithPathsAndPosition) {
+  FakeBackend::Log log;
+  auto app = make_app(log);
+  (void)call(*app, "plugin%3Aevent%7Clisten",
+             R"({"event":"vantile://drag-drop","target":{"kind":"Any"},"handler":5})");
+  DragEvent drop;
+  drop.kind = DragEvent::Drop;
+  drop.paths = {"/tmp/a.png"};
+  drop.x = 10;
+  drop.y = 20.5;
+  app->backend_host().on_drag("main", drop);
+  DragEvent over;
+  over.kind = DragEvent::Over;
+  app->backend_host().on_drag("main", over);  // nobody listens
+  ASSERT_EQ(log.scripts.size(), 1u);
+  EXPECT_NE(
+      log.scripts[0].find(
+          R"("payload":{"paths":["/tmp/a.png"],"position":{"x":10.0,"y":20.5},"type":"drop"})"),
+      std::string::npos)
+      << log.scripts[0];
+  EXPECT_EQ(drag_event_payload(DragEvent{DragEvent::Leave, {"/x"}, 1, 2}),
+            Json({{"type", "leave"}}));
+}
+
+TEST(Navigation, OnlyTheAppOriginStaysInTheWindow) {
+  struct Case {
+    const char* uri;
+    Navigation expected;
+  };
+  for (const Case& c :
+       std::initializer_list<Case>{{"vantile://localhost/index.html", Navigation::Allow},
+                                   {"vantile://localhost/", Navigation::Allow},
+                                   {"VANTILE://LOCALHOST/index.html", Navigation::Allow},
+                                   {"vantile://localhost.evil.net/", Navigation::Refuse},
+                                   {"vantile://evil@localhost/", Navigation::Refuse},
+                                   {"vantile://localhost:8080/", Navigation::Refuse},
+                                   {"https://open.spotify.com/track/1", Navigation::OpenOutside},
+                                   {"http://example.com/", Navigation::OpenOutside},
+                                   {"mailto:hola@vantile.app", Navigation::OpenOutside},
+                                   {"file:///home/ana/portada.png", Navigation::Refuse},
+                                   {"javascript:alert(1)", Navigation::Refuse},
+                                   {"data:text/html,<p>x</p>", Navigation::Refuse},
+                                   {"about:blank", Navigation::Refuse},
+                                   {"ipc://localhost/take_pending_open", Navigation::Refuse},
+                                   {"", Navigation::Refuse}}) {
+    EXPECT_EQ(decide_navigation(c.uri), c.expected) << c.uri;
+  }
+}
+
+TEST(Startup, RunsTheBodyOnAThreadWithAnEightMebibyteStack) {
+  std::size_t stack = 0;
+  pthread_t body_thread{};
+  auto result = host::run_startup_thread([&] {
+    pthread_attr_t attr;
+    pthread_getattr_np(pthread_self(), &attr);
+    pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+    body_thread = pthread_self();
+    return manifest::context_thread_body(manifest::EmbeddedTable{});
+  });
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<manifest::Context>>(result));
+  EXPECT_GE(stack, host::kStartupStackBytes);
+  EXPECT_EQ(pthread_equal(body_thread, pthread_self()), 0);
+}
+
+TEST(Startup, AFailingBodyReportsItsMessage) {
+  auto result = host::run_startup_thread(
+      []() -> std::unique_ptr<manifest::Context> { throw std::invalid_argument("patrón roto"); });
+  auto* failure = std::get_if<host::StartupFailure>(&result);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_FALSE(failure->thread_not_created);
+  EXPECT_EQ(failure->message, "patrón roto");
+}
+
+}  // namespace

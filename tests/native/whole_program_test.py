@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+"""The whole program under Xvfb, driven through WebKit's WebDriver.
+
+Usage: whole_program_test.py <path to vantile-automation>
+"""
+
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+BINARY = ""
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+        pass_fds=(write_fd,),
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        display = f.readline().strip()
+    if not display:
+        proc.kill()
+        raise RuntimeError("Xvfb did not start")
+    return proc, ":" + display
+
+
+class Driver:
+    """A minimal W3C WebDriver client over HTTP."""
+
+    def __init__(self, port):
+        self.base = "http://127.0.0.1:%d" % port
+        self.session = None
+
+    def request(self, method, path, body=None, timeout=60):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, data=data, method=method)
+        req.add_header("Content-Type", "application/json")
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as r:
+                return json.loads(r.read() or b"{}").get("value")
+        except urllib.error.HTTPError as e:
+            raise AssertionError("WebDriver %s %s: %s" % (method, path, e.read().decode()))
+
+    def start(self, binary, args):
+        caps = {
+            "capabilities": {
+                "alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary, "args": args}}
+            }
+        }
+        value = self.request("POST", "/session", caps, timeout=90)
+        self.session = value["sessionId"]
+
+    def run(self, script, *args):
+        """Runs an async script; the page calls `done(value)` (the last argument)."""
+        body = {"script": script, "args": list(args)}
+        return self.request("POST", "/session/%s/execute/async" % self.session, body)
+
+    def url(self):
+        return self.request("GET", "/session/%s/url" % self.session)
+
+    def stop(self):
+        if self.session:
+            try:
+                self.request("DELETE", "/session/" + self.session, timeout=20)
+            except Exception:
+                pass
+            self.session = None
+
+
+class WholeProgram(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="vantile-e2e-")
+        cls.xvfb, display = start_xvfb()
+        cls.env = dict(os.environ)
+        cls.env.update(
+            {
+                "DISPLAY": display,
+                "NO_AT_BRIDGE": "1",
+                "HOME": cls.tmp,
+                "XDG_DATA_HOME": os.path.join(cls.tmp, "data"),
+                "XDG_CACHE_HOME": os.path.join(cls.tmp, "cache"),
+                "VANTILE_TEST_BINARY": BINARY,
+                "VANTILE_TEST_DIR": cls.tmp,
+            }
+        )
+        # The driver starts this wrapper, which records the program's pid and exit code.
+        cls.wrapper = os.path.join(cls.tmp, "vantile-under-test")
+        with open(cls.wrapper, "w") as f:
+            f.write(
+                '#!/bin/sh\n"$VANTILE_TEST_BINARY" "$@" &\nchild=$!\n'
+                'echo $child > "$VANTILE_TEST_DIR/pid"\nwait $child\n'
+                'echo $? > "$VANTILE_TEST_DIR/status"\n'
+            )
+        os.chmod(cls.wrapper, 0o755)
+        port = free_port()
+        cls.webdriver = subprocess.Popen(
+            ["WebKitWebDriver", "--port=%d" % port],
+            env=cls.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        cls.driver = Driver(port)
+        deadline = time.time() + 20
+        while True:
+            try:
+                cls.driver.request("GET", "/status", timeout=2)
+                break
+            except Exception:
+                if time.time() > deadline:
+                    raise
+                time.sleep(0.2)
+        cls.driver.start(cls.wrapper, ["--automation"])
+        cls.wait_for_page()
+
+    @classmethod
+    def wait_for_page(cls):
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            state = cls.driver.run("arguments[0](document.readyState)")
+            if state == "complete":
+                return
+            time.sleep(0.2)
+        raise AssertionError("the page never finished loading")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.stop()
+        pid = cls.read("pid")
+        if pid and cls.read("status") is None:
+            try:
+                os.kill(int(pid), signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        cls.webdriver.terminate()
+        cls.webdriver.wait(10)
+        cls.xvfb.terminate()
+        cls.xvfb.wait(10)
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    @classmethod
+    def read(cls, name):
+        try:
+            with open(os.path.join(cls.tmp, name)) as f:
+                return f.read().strip() or None
+        except FileNotFoundError:
+            return None
+
+    def invoke(self, key, args=None):
+        """Calls the bridge from the page; returns ["ok", value] or ["err", message]."""
+        return self.driver.run(
+            "const done = arguments[2];"
+            "window.__VANTILE_IPC__.invoke(arguments[0], arguments[1])"
+            ".then(v => done(['ok', v]), e => done(['err', String(e)]));",
+            key,
+            args or {},
+        )
+
+    def test_1_page_comes_from_the_embedded_files(self):
+        self.assertEqual(self.driver.url(), "vantile://localhost/index.html")
+        page = self.driver.run(
+            "arguments[0]({title: document.title, lang: document.documentElement.lang,"
+            " root: !!document.getElementById('root'),"
+            " text: document.getElementById('root').textContent,"
+            " margin: getComputedStyle(document.body).margin,"
+            " secure: window.isSecureContext, width: innerWidth, height: innerHeight})"
+        )
+        self.assertEqual(page["title"], "Vantile")
+        self.assertEqual(page["lang"], "es")
+        self.assertTrue(page["root"])
+        self.assertIn("Vantile", page["text"])  # the module script ran
+        self.assertEqual(page["margin"], "0px")  # the stylesheet applied
+        self.assertTrue(page["secure"])
+        self.assertEqual((page["width"], page["height"]), (1280, 800))
+
+    def test_2_policy_header_is_sent_and_blocks_inline_scripts(self):
+        result = self.driver.run(
+            "const done = arguments[0];"
+            "let violated = false;"
+            "document.addEventListener('securitypolicyviolation', () => { violated = true; });"
+            "const s = document.createElement('script');"
+            "s.textContent = 'window.__inlineRan = true;';"
+            "document.body.append(s);"
+            "fetch('/index.html').then(r => setTimeout(() => done({"
+            "  policy: r.headers.get('Content-Security-Policy'),"
+            "  type: r.headers.get('Content-Type'),"
+            "  ran: window.__inlineRan === true, violated}), 100));"
+        )
+        policy = result["policy"] or ""
+        self.assertTrue(
+            policy.startswith("default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'sha256-"),
+            policy,
+        )
+        self.assertIn("connect-src 'self' ipc: http://ipc.localhost", policy)
+        self.assertNotIn("unsafe-inline'; style-src", policy)
+        self.assertTrue(result["type"].startswith("text/html"))
+        self.assertFalse(result["ran"])
+        self.assertTrue(result["violated"])
+
+    def test_2b_page_cannot_reach_outside_addresses_itself(self):
+        result = self.driver.run(
+            "const done = arguments[0]; const seen = [];"
+            "document.addEventListener('securitypolicyviolation', e => seen.push(e.effectiveDirective));"
+            "fetch('https://itunes.apple.com/search?term=a')"
+            ".then(() => done({fetched: true, seen}), () => setTimeout(() => done({fetched: false, seen}), 100));"
+        )
+        self.assertFalse(result["fetched"])
+        self.assertIn("connect-src", result["seen"])
+
+    def test_3_skia_loads_and_draws(self):
+        check = self.driver.run(
+            "const done = arguments[0];"
+            "window.__VANTILE_SKIA_CHECK__.then(done, e => done({ok: false, error: String(e)}));"
+        )
+        self.assertTrue(check.get("ok"), check)
+        self.assertEqual(check["centre"], [88, 89, 146, 255])
+
+    def test_4_bridge_refuses_and_answers_with_the_list_messages(self):
+        cases = [
+            ("plugin:process|exit", ["err", "Command plugin:process|exit not allowed by ACL"]),
+            ("plugin:window|close", ["err", "Command plugin:window|close not allowed by ACL"]),
+            ("plugin:fs|read_file", ["err", "comando no disponible: plugin:fs|read_file"]),
+            ("no_such_command", ["err", "Command no_such_command not found"]),
+        ]
+        for key, expected in cases:
+            with self.subTest(key=key):
+                self.assertEqual(self.invoke(key), expected)
+        listen = self.invoke(
+            "plugin:event|listen",
+            {"event": "ping", "target": {"kind": "Any"}, "handler": 1},
+        )
+        self.assertEqual(listen[0], "ok")
+        got = self.driver.run(
+            "const done = arguments[0]; const ipc = window.__VANTILE_IPC__;"
+            "const id = ipc.callback(m => done(m));"
+            "ipc.invoke('plugin:event|listen', {event: 'pong', target: {kind: 'Any'}, handler: id})"
+            ".then(() => ipc.invoke('plugin:event|emit', {event: 'pong', payload: {n: 1}}));"
+        )
+        self.assertEqual(got["event"], "pong")
+        self.assertEqual(got["payload"], {"n": 1})
+
+    def test_5_navigation_never_leaves_the_app_origin(self):
+        self.driver.run(
+            "const done = arguments[0];"
+            "try { window.location.href = 'https://example.com/'; } catch (e) {}"
+            "setTimeout(() => done(null), 500);"
+        )
+        self.assertEqual(self.driver.url(), "vantile://localhost/index.html")
+        self.driver.run(
+            "const done = arguments[0];"
+            "try { window.location.href = 'file:///etc/passwd'; } catch (e) {}"
+            "setTimeout(() => done(null), 500);"
+        )
+        self.assertEqual(self.driver.url(), "vantile://localhost/index.html")
+
+    def test_6_destroying_the_window_ends_the_process_with_zero(self):
+        # The page goes with the window, so the script returns before it asks.
+        self.driver.run(
+            "const done = arguments[0]; done(null);"
+            "setTimeout(() => window.__VANTILE_IPC__.invoke('plugin:window|destroy',"
+            " {label: 'main'}), 50);"
+        )
+        deadline = time.time() + 20
+        while self.read("status") is None and time.time() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(self.read("status"), "0")
+
+
+class FailingStart(unittest.TestCase):
+    def test_context_failure_exits_with_101_before_any_window(self):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)  # no window may be needed to fail
+        proc = subprocess.run(
+            [BINARY, "--test-fail-context"], env=env, capture_output=True, text=True, timeout=30
+        )
+        self.assertEqual(proc.returncode, 101)
+        lines = proc.stderr.strip().splitlines()
+        self.assertEqual(len(lines), 1, proc.stderr)
+        self.assertIn("el contexto generado falló durante su creación", lines[0])
+
+
+if __name__ == "__main__":
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
