@@ -70,10 +70,13 @@ export function drawImageContent(
     if (tint !== null && tint.opacity > 0) {
       // The veil's opacity replaces any alpha of its colour; it needs no antialiasing.
       const veil = new ck.Paint();
-      veil.setColor(toSkiaColor(tint.color));
-      veil.setAlphaf(tint.opacity);
-      canvas.drawRect(dst, veil);
-      veil.delete();
+      try {
+        veil.setColor(toSkiaColor(tint.color));
+        veil.setAlphaf(tint.opacity);
+        canvas.drawRect(dst, veil);
+      } finally {
+        veil.delete();
+      }
     }
   } finally {
     p.delete();

@@ -56,9 +56,12 @@ export function buildParagraph(
   try {
     if (paint !== null) {
       const background = new ck.Paint();
-      background.setColor(ck.TRANSPARENT);
-      builder.pushPaintStyle(new ck.TextStyle(style), paint, background);
-      background.delete();
+      try {
+        background.setColor(ck.TRANSPARENT);
+        builder.pushPaintStyle(new ck.TextStyle(style), paint, background);
+      } finally {
+        background.delete();
+      }
     } else {
       builder.pushStyle(new ck.TextStyle(style));
     }

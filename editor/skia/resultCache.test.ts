@@ -92,6 +92,26 @@ function frame(images: ImageStore, scene: Scene = SCENE, cacheResults = true): P
   return s;
 }
 
+/** One frame of the scene on the kind of surface the live canvas falls back to. */
+function softwareFrame(images: ImageStore): Uint8Array {
+  const { ck, fontMgr } = runtime;
+  const surface = ck.MakeSurface(120, 90)!;
+  try {
+    const painter = new SkiaPainter(ck, surface.getCanvas(), 120, 90, {
+      images,
+      fontMgr,
+      cacheResults: true,
+    });
+    paintScene(painter, SCENE);
+    surface.flush();
+    const info = { ...surface.imageInfo(), alphaType: ck.AlphaType.Unpremul };
+    return surface.getCanvas().readPixels(0, 0, info) as Uint8Array;
+  } finally {
+    // Its pixels were allocated with it: dispose frees both.
+    surface.dispose();
+  }
+}
+
 function storeWith(color: Rgba8): ImageStore {
   const images = createImageStore();
   images.set(
@@ -102,9 +122,13 @@ function storeWith(color: Rgba8): ImageStore {
 }
 
 describe("cached drawing", () => {
-  it("gives every frame the pixels of the first, uncached one", () => {
+  // Offscreen renders paint on premultiplied surfaces; the live software surface is unpremultiplied.
+  it.each([
+    ["an offscreen surface", (images: ImageStore) => frame(images).pixels()],
+    ["the live software surface", (images: ImageStore) => softwareFrame(images)],
+  ])("gives every frame on %s the pixels of the first, uncached one", (_, paint) => {
     const images = storeWith(RED);
-    const [first, ...later] = [0, 1, 2, 3].map(() => frame(images).pixels());
+    const [first, ...later] = [0, 1, 2, 3].map(() => paint(images));
     for (const pixels of later) expect(pixels).toEqual(first);
   });
 
@@ -129,6 +153,29 @@ describe("cached drawing", () => {
     expect(green[1]).toBeGreaterThan(green[0] + 60);
     const texts = (color: string) => frame(images, { ...SCENE, text: color }).pixels();
     expect(texts("#ff00ff")).not.toEqual(texts("#ffffff"));
+  });
+
+  // A gradient square drawn on several frames, then once with one thing changed: the cached
+  // frame must match a render of the changed draw on an empty cache.
+  interface Square {
+    surfaceWidth: number;
+    radius: number;
+  }
+  it.each<[string, Square, Square]>([
+    ["corner radius", { surfaceWidth: 100, radius: 0 }, { surfaceWidth: 100, radius: 20 }],
+    ["surface size", { surfaceWidth: 50, radius: 0 }, { surfaceWidth: 100, radius: 0 }],
+  ])("serves no stale pixels when only the %s changes", (_, before, after) => {
+    const draw = ({ surfaceWidth, radius }: Square) => {
+      const s = pixelSurface(runtime, surfaceWidth, 60, createImageStore(), true);
+      opened.push(s);
+      s.painter.clear();
+      s.painter.drawRect({ x: 0, y: 0, width: 100, height: 60 }, background("#0000ff"), radius);
+      return s.pixels();
+    };
+    for (let i = 0; i < 3; i++) draw(before);
+    const cached = draw(after);
+    clearResultCache();
+    expect(cached).toEqual(draw(after));
   });
 
   it("keeps within its pixel budget, oldest first, and draws what it cannot keep", () => {

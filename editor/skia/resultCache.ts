@@ -132,7 +132,8 @@ export function drawCached(
       clipTo(ck, canvas, rect, clipRadius);
       return content(canvas);
     }
-    const fullKey = `${draw.key}|${alpha}|${m[2]},${m[5]}`;
+    // The surface size too: a capture keeps only what lies on the surface it was made on.
+    const fullKey = `${draw.key}|${alpha}|${m[2]},${m[5]}|${surfaceWidth}x${surfaceHeight}`;
     let entry = entries.get(fullKey);
     if (entry !== undefined && entry.owner !== draw.owner) {
       evict(fullKey, entry);

@@ -148,7 +148,8 @@ export class SkiaPainter implements Painter {
       if (group.signature !== null) {
         // The group's calls name its content: the same calls at the same place draw the same.
         drawCached(this.ck, this.canvas, this.width, this.height, {
-          key: `group|${group.signature.join("|")}`,
+          // Texts in it are laid out by the font manager.
+          key: `group|${internedId(this.options.fontMgr)}|${group.signature.join("|")}`,
           owner: null,
           rect: { x: cull[0], y: cull[1], width: cull[2] - cull[0], height: cull[3] - cull[1] },
           clipRadius: null,
@@ -203,7 +204,7 @@ export class SkiaPainter implements Painter {
     this.group?.signature?.push(`R${JSON.stringify(rect)}${JSON.stringify(paint)}${cornerRadius}`);
     // Shading a gradient costs far more than copying its finished pixels; a solid fill does not.
     if (this.options.cacheResults === true && paint.kind !== "solid") {
-      const key = `rect|${JSON.stringify(rect)}|${JSON.stringify(paint)}`;
+      const key = `rect|${JSON.stringify(rect)}|${JSON.stringify(paint)}|${cornerRadius}`;
       const fill = (target: Canvas) =>
         this.withFill(paint, rect, (p) => {
           p.setAntiAlias(false);
@@ -329,11 +330,13 @@ export class SkiaPainter implements Painter {
   paintImage(image: Image, dest: Box, options: ImageDrawOptions): void {
     const canvas = this.target;
     if (this.options.cacheResults === true) {
-      // Clipped to the destination whatever the options: the content never leaves it.
-      const key = `image|${JSON.stringify(dest)}|${JSON.stringify(options)}`;
+      // Antialiased and clipped as the drawing below; the content never leaves the destination.
+      const key = `image|${internedId(image)}|${JSON.stringify(dest)}|${JSON.stringify(options)}`;
       const content = (target: Canvas) =>
-        drawImageContent(this.ck, target, image, dest, options, false);
-      this.drawCached({ key, owner: image, rect: dest, clipRadius: options.cornerRadius, content });
+        drawImageContent(this.ck, target, image, dest, options, true);
+      const clipRadius =
+        options.cornerRadius > 0 ? options.cornerRadius : options.blur > 0 ? 0 : null;
+      this.drawCached({ key, owner: image, rect: dest, clipRadius, content });
       return;
     }
     // A blurred image is clipped too: with clamped edges the blur would otherwise smear the
