@@ -34,7 +34,11 @@ Options parse_options(int argc, char** argv) {
   return o;
 }
 
-[[noreturn]] void fail(const std::string& line) {
+// One line on standard error, whatever the failure's own text holds, then exit code 101.
+[[noreturn]] void fail(std::string line) {
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
   std::cerr << "vantile: " << line << std::endl;
   std::exit(101);
 }
@@ -47,7 +51,8 @@ void run(int argc, char** argv) {
   shell::AppBuilder builder = assemble();
 
   auto started = run_startup_thread([&table, &options]() -> std::unique_ptr<manifest::Context> {
-    if (options.fail_context) throw std::runtime_error("fallo provocado por la prueba");
+    // Over two lines on purpose: the report must still be one line.
+    if (options.fail_context) throw std::runtime_error("fallo provocado\npor la prueba");
     return manifest::context_thread_body(table);
   });
   if (auto* failure = std::get_if<StartupFailure>(&started)) {

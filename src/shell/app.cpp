@@ -48,12 +48,17 @@ std::unique_ptr<App> AppBuilder::build(std::unique_ptr<manifest::Context> contex
 
 App::App(std::unique_ptr<manifest::Context> context, std::unique_ptr<Backend> backend)
     : context_(std::move(context)), backend_(std::move(backend)), bridge_(context_->authority) {
-  events_.set_runner([this](const std::string& script) { backend_->run_script("main", script); });
+  events_.set_runner([this](const std::string& script) {
+    if (backend_) backend_->run_script("main", script);
+  });
   bridge_.add_module(std::make_shared<EventModule>(events_));
   bridge_.add_module(std::make_shared<WindowModule>(static_cast<WindowControl&>(*this)));
 }
 
-App::~App() = default;
+App::~App() {
+  // The backend goes first: its workers may still read the context while it winds down.
+  backend_.reset();
+}
 
 int App::run() {
   for (const auto& w : context_->config.windows) {

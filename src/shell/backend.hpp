@@ -14,14 +14,15 @@
 
 namespace vantile::shell {
 
-// The calls a backend makes into the application, all on the main thread.
+// The calls a backend makes into the application, on the main thread unless said otherwise.
 class BackendHost {
  public:
   virtual ~BackendHost() = default;
   // A request to the bridge's endpoint; `respond` exactly once.
   virtual void on_ipc(const BridgeRequest& request,
                       std::function<void(BridgeResponse)> respond) = 0;
-  // A request under the application's origin.
+  // A request under the application's origin. Called on worker threads, several at once: it
+  // reads only what never changes after start-up.
   [[nodiscard]] virtual std::optional<manifest::AssetResponse> on_asset(std::string_view uri) = 0;
   // The user asked to close the window; true holds the close back (the page decides).
   virtual bool on_close_requested(std::string_view label) = 0;

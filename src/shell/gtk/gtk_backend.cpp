@@ -2,7 +2,10 @@
 
 #include <libsoup/soup.h>
 
+#include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "../../../manifest/config.hpp"
 #include "../ipc_script.hpp"
@@ -83,6 +86,8 @@ GtkBackend::GtkBackend(GtkOptions options) : options_(options) {
 }
 
 GtkBackend::~GtkBackend() {
+  // A worker may still read the context through the host: wait for it.
+  for (int n = asset_workers_->load(); n != 0; n = asset_workers_->load()) asset_workers_->wait(n);
   if (drag_leave_source_ != 0) g_source_remove(drag_leave_source_);
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -242,12 +247,19 @@ bool GtkBackend::focus(std::string_view label) {
   return true;
 }
 
-void GtkBackend::on_app_scheme(WebKitURISchemeRequest* request, gpointer self) {
-  auto* b = static_cast<GtkBackend*>(self);
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  auto asset = b->host_ ? b->host_->on_asset(uri ? uri : "") : std::nullopt;
+namespace {
+
+// One request under the application's origin, answered from a worker thread's result.
+struct AssetJob {
+  GObjectPtr<WebKitURISchemeRequest> request;
+  std::string uri;
+  std::optional<manifest::AssetResponse> asset;
+};
+
+void send_asset(WebKitURISchemeRequest* request, const std::string& uri,
+                std::optional<manifest::AssetResponse> asset) {
   if (!asset) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no existe: %s", uri);
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no existe: %s", uri.c_str());
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
     return;
@@ -255,6 +267,53 @@ void GtkBackend::on_app_scheme(WebKitURISchemeRequest* request, gpointer self) {
   std::vector<std::pair<std::string, std::string>> headers;
   if (asset->policy) headers.emplace_back("Content-Security-Policy", *asset->policy);
   finish(request, 200, std::string(asset->content_type), std::move(asset->body), headers);
+}
+
+std::optional<manifest::AssetResponse> resolve_asset(BackendHost& host, const std::string& uri) {
+  try {
+    return host.on_asset(uri);
+  } catch (const std::exception&) {
+    return std::nullopt;  // out of memory while decompressing: the request fails, not the program
+  }
+}
+
+// On the main thread: WebKit's objects are only touched there.
+gboolean answer_asset(gpointer data) {
+  std::unique_ptr<AssetJob> job(static_cast<AssetJob*>(data));
+  send_asset(job->request.get(), job->uri, std::move(job->asset));
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void GtkBackend::on_app_scheme(WebKitURISchemeRequest* request, gpointer self) {
+  auto* b = static_cast<GtkBackend*>(self);
+  const char* raw = webkit_uri_scheme_request_get_uri(request);
+  std::string uri = raw ? raw : "";
+  BackendHost* host = b->host_;
+  if (host == nullptr) {
+    send_asset(request, uri, std::nullopt);
+    return;
+  }
+  // Decompressing a file (the Skia module is 8 MB) would stall the event loop for tens of
+  // milliseconds: it runs on a worker thread and the answer is sent from the main thread.
+  auto job = std::make_unique<AssetJob>();
+  job->request = GObjectPtr<WebKitURISchemeRequest>::ref(request);
+  job->uri = uri;
+  auto workers = b->asset_workers_;
+  ++*workers;
+  try {
+    std::thread([job = job.get(), host, workers] {
+      job->asset = resolve_asset(*host, job->uri);
+      --*workers;
+      workers->notify_all();
+      g_idle_add_full(G_PRIORITY_DEFAULT, &answer_asset, job, nullptr);
+    }).detach();
+    job.release();  // the worker hands it to answer_asset
+  } catch (const std::system_error&) {
+    --*workers;
+    send_asset(request, uri, resolve_asset(*host, uri));
+  }
 }
 
 void GtkBackend::on_ipc_scheme(WebKitURISchemeRequest* request, gpointer self) {

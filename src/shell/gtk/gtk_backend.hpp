@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ class GtkBackend final : public Backend {
   guint drag_leave_source_ = 0;
   bool running_ = false;
   bool quit_requested_ = false;
+  // Interface files are decompressed on worker threads; the backend outlives none of them.
+  std::shared_ptr<std::atomic<int>> asset_workers_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace vantile::shell::gtk
