@@ -34,7 +34,7 @@ export class Dialogs {
   /** One file or folder (never several); null when the user cancels. */
   async pickOne(options: Omit<OpenDialogOptions, "multiple">): Promise<string | null> {
     const chosen = await this.bridge.call(DIALOG.open, {
-      options: { ...options, multiple: false },
+      options: { directory: false, ...options, multiple: false },
     });
     return onePath(chosen);
   }

@@ -162,18 +162,31 @@ export const HTTP_SCOPE: readonly string[] = [
   "https://oauth2.googleapis.com/*",
 ];
 
+/** Backslashes, blanks and control characters, which URL() would quietly repair or drop. */
+function hasUnsafeCharacters(url: string): boolean {
+  for (let i = 0; i < url.length; i++) {
+    const code = url.charCodeAt(i);
+    if (code < 0x21 || code === 0x5c || code === 0x7f) return true;
+  }
+  return /\s/.test(url);
+}
+
 /** Whether a URL falls under one of the HTTP scope's patterns. */
 export function httpUrlAllowed(url: string): boolean {
+  // Refuse what the host's stricter parser refuses rather than what URL() would silently repair:
+  // backslashes, blanks and control characters, escapes or user-info in the authority.
+  if (hasUnsafeCharacters(url) || !url.toLowerCase().startsWith("https://")) return false;
+  const authority = url.slice("https://".length).split(/[/?#]/, 1)[0]!;
+  if (authority.includes("%") || authority.includes("@")) return false;
   let parsed: URL;
   try {
     parsed = new URL(url);
   } catch {
     return false;
   }
-  if (parsed.protocol !== "https:" || parsed.username || parsed.password || parsed.port) {
-    return false;
-  }
+  if (parsed.protocol !== "https:" || parsed.port) return false;
   const host = parsed.hostname;
+  if (host.endsWith(".")) return false;
   return HTTP_SCOPE.some((pattern) => {
     const wanted = pattern.slice("https://".length, -"/*".length);
     return wanted.startsWith("*.") ? host.endsWith(wanted.slice(1)) : host === wanted;
@@ -183,9 +196,18 @@ export function httpUrlAllowed(url: string): boolean {
 const OPENER_SCHEMES = new Set(["mailto:", "tel:", "http:", "https:"]);
 
 export function openerUrlAllowed(url: string): boolean {
+  if (hasUnsafeCharacters(url)) return false;
+  let parsed: URL;
   try {
-    return OPENER_SCHEMES.has(new URL(url).protocol);
+    parsed = new URL(url);
   } catch {
     return false;
   }
+  if (!OPENER_SCHEMES.has(parsed.protocol)) return false;
+  if (parsed.protocol === "http:" || parsed.protocol === "https:") {
+    // "http:foo" has no host; user-info would hide the real host from the user.
+    const rest = url.slice(parsed.protocol.length);
+    if (!rest.startsWith("//") || parsed.username || parsed.password) return false;
+  }
+  return true;
 }

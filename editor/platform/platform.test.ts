@@ -1,7 +1,7 @@
 import { BridgeError } from "./bridge";
 import { HOST_EVENTS } from "./events";
 import { FakeBridge } from "./fake/fakeBridge";
-import { ALLOWED_SERVICE_KEYS } from "./permissions";
+import { ALLOWED_SERVICE_KEYS, httpUrlAllowed, openerUrlAllowed } from "./permissions";
 import { createPlatform } from "./services";
 import type { UpdateEvent } from "./shellServices";
 
@@ -69,6 +69,33 @@ describe("permission list", () => {
       "Not allowed to open url file:///etc/passwd",
     );
     expect(bridge.openedUrls).toEqual(["https://accounts.google.com/o/oauth2/v2/auth?x=1"]);
+  });
+});
+
+describe("URL scopes refuse what the host's parser refuses", () => {
+  it.each([
+    ["https://api.deezer.com/search?q=a", true],
+    ["https://is1-ssl.mzstatic.com/image/x.jpg", true],
+    ["http://api.deezer.com/search", false],
+    ["https://api.deezer.com:8443/search", false],
+    ["https://user@api.deezer.com/search", false],
+    ["https://api.deezer.com\\@evil.example/", false],
+    ["https://api%2edeezer.com/search", false],
+    ["https://api.deezer.com./search", false],
+    ["https://api.deezer.com/sea rch", false],
+    ["https://evilmzstatic.com/x", false],
+  ])("HTTP %s: %s", (url, allowed) => {
+    expect(httpUrlAllowed(url)).toBe(allowed);
+  });
+
+  it.each([
+    ["https://accounts.google.com/o/oauth2/v2/auth", true],
+    ["mailto:hola@example.com", true],
+    ["http:foo", false],
+    ["https://user:pw@accounts.google.com/", false],
+    ["file:///etc/passwd", false],
+  ])("opener %s: %s", (url, allowed) => {
+    expect(openerUrlAllowed(url)).toBe(allowed);
   });
 });
 
