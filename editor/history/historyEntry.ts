@@ -126,8 +126,13 @@ export function topSeqOf(history: HistoryState): number {
   if (history.topSeq !== undefined) {
     return newest && newest.seq > history.topSeq ? newest.seq : history.topSeq;
   }
+  return highestSeq(history.entries);
+}
+
+/** The highest `seq` of the entries, 0 for none. */
+export function highestSeq(entries: readonly HistoryEntry[]): number {
   let top = 0;
-  for (const entry of history.entries) if (entry.seq > top) top = entry.seq;
+  for (const entry of entries) if (entry.seq > top) top = entry.seq;
   return top;
 }
 

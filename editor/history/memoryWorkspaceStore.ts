@@ -37,7 +37,8 @@ export class MemoryWorkspaceStore implements WorkspaceStore {
       if (path.indexOf("/", folder.length) !== -1) continue;
       found.push(path);
     }
-    return found.sort(compareCodeUnits);
+    // The default order compares UTF-16 code units, never the locale.
+    return found.sort();
   }
 
   async destroy(): Promise<void> {
@@ -56,8 +57,4 @@ function join(chunks: readonly Uint8Array[]): Uint8Array {
     at += chunk.length;
   }
   return joined;
-}
-
-function compareCodeUnits(a: string, b: string): number {
-  return a < b ? -1 : a > b ? 1 : 0;
 }

@@ -26,9 +26,9 @@ export function mergeIdentity(op: Operation): string | null {
 }
 
 /**
- * The element ids whose override entry the update put in place or took away, sorted and
- * joined by ",". An entry carried over from `before` is the same record and does not count;
- * one set anew counts even when its values are equal.
+ * The element ids whose override entry the update put in place or took away, sorted by code
+ * unit and joined by ",". An entry carried over from `before` is the same record and does not
+ * count; one set anew counts even when its values are equal.
  */
 export function changedOverrideIds(before: Artboard, after: Artboard): string {
   const changed: string[] = [];
@@ -40,7 +40,7 @@ export function changedOverrideIds(before: Artboard, after: Artboard): string {
   for (const id of Object.keys(after.overrides)) {
     if (!Object.hasOwn(before.overrides, id)) changed.push(id);
   }
-  return changed.sort(compareCodeUnits).join(",");
+  return changed.sort().join(",");
 }
 
 export function canCoalesce(previous: Operation, op: Operation, mergeKey?: MergeKey): boolean {
@@ -70,8 +70,4 @@ export function mergeOperations(previous: Operation, next: Operation): Operation
     default:
       return next;
   }
-}
-
-function compareCodeUnits(a: string, b: string): number {
-  return a < b ? -1 : a > b ? 1 : 0;
 }

@@ -9,6 +9,7 @@ import {
   currentSeqOf,
   emptyHistory,
   entryCount,
+  highestSeq,
   lastEntry,
   listsOf,
   reserveSeq,
@@ -17,14 +18,20 @@ import { HistoryLog } from "./historyLog";
 import { OneShotTimer } from "./oneShotTimer";
 import type { ProjectManifest, SavePoint } from "./manifest";
 import { encodeManifest, newManifest, normalizeManifest } from "./manifest";
-import type { PreviewImage, ProjectBundle, ProjectPacker, VersionPreview } from "./projectFiles";
+import type {
+  PreviewImage,
+  ProjectBundle,
+  ProjectPacker,
+  StoredDocument,
+  VersionPreview,
+} from "./projectFiles";
 import { withoutStorage } from "./projectFiles";
 import { recordEdit, redoStep, undoStep } from "./record";
 import { replayHistory, restoreBatch } from "./replay";
 import { previewMimeType, prunePreviews } from "./savePoints";
 import { SerialQueue } from "./serialQueue";
 import { encodeSnapshot, splitSnapshotSeq } from "./snapshotFile";
-import { bringForward, highestSeq, usableEntries } from "./storedHistory";
+import { bringForward, usableEntries } from "./storedHistory";
 import {
   ASSETS_FOLDER,
   DOCUMENT_PATH,
@@ -116,7 +123,7 @@ export class ProjectSession {
       manifest.snapshotSeq,
       bundle.history,
     );
-    await session.queue.run(() => session.hydrate(bundle));
+    await session.queue.run(() => session.hydrate(bundle, document));
     return session;
   }
 
@@ -425,7 +432,8 @@ export class ProjectSession {
     await this.options.store.write(MANIFEST_PATH, encodeText(encodeManifest(this.manifest)));
   }
 
-  private async hydrate(bundle: ProjectBundle): Promise<void> {
+  /** `document`: the bundle's document without the key that names its newest entry. */
+  private async hydrate(bundle: ProjectBundle, document: StoredDocument): Promise<void> {
     const { store } = this.options;
     const snapshotSeq = this.manifest.snapshotSeq;
     // Check every name before the first write, so a refused file leaves the workspace alone.
@@ -444,7 +452,6 @@ export class ProjectSession {
     for (const [path, bytes] of assets) await store.write(path, bytes);
     if (bundle.thumbnail) await store.write(THUMBNAIL_PATH, bundle.thumbnail);
     for (const [path, bytes] of previews) await store.write(path, bytes);
-    const { document } = splitSnapshotSeq(bundle.document);
     await store.write(DOCUMENT_PATH, encodeSnapshot(document, snapshotSeq));
   }
 

@@ -43,17 +43,11 @@ export function recordEdit(
   }
 
   const seq = nextSeq(history);
+  const label = options.label ?? operationLabel(op);
   const entry: HistoryEntry =
     options.mergeKey === undefined
-      ? { seq, at: now, kind: "do", label: options.label ?? operationLabel(op), op }
-      : {
-          seq,
-          at: now,
-          kind: "do",
-          label: options.label ?? operationLabel(op),
-          op,
-          mergeKey: options.mergeKey,
-        };
+      ? { seq, at: now, kind: "do", label, op }
+      : { seq, at: now, kind: "do", label, op, mergeKey: options.mergeKey };
   return {
     project: applied,
     history: makeHistory(
@@ -73,33 +67,7 @@ export function undoStep(
   history: HistoryState,
   now: IsoTime = new Date().toISOString(),
 ): UndoRedoStep | null {
-  const lists = listsOf(history);
-  const s = lists.undoable.last;
-  if (s === undefined) return null;
-  const done = findEntry(history, s);
-  const inverse = invertOperation(done.op);
-  const applied: Project = { ...applyOperation(project, inverse), updatedAt: now };
-  const seq = nextSeq(history);
-  const entry: HistoryEntry = {
-    seq,
-    at: now,
-    kind: "undo",
-    label: done.label,
-    op: inverse,
-    ref: s,
-  };
-  return {
-    project: applied,
-    history: makeHistory(
-      {
-        entries: lists.entries.push(entry),
-        undoable: lists.undoable.pop(),
-        redoable: lists.redoable.push(s),
-      },
-      seq,
-    ),
-    label: done.label,
-  };
+  return stackStep(project, history, now, "undo");
 }
 
 export function redoStep(
@@ -107,30 +75,31 @@ export function redoStep(
   history: HistoryState,
   now: IsoTime = new Date().toISOString(),
 ): UndoRedoStep | null {
+  return stackStep(project, history, now, "redo");
+}
+
+/** Takes the top of one stack, applies it (inverted for an undo) and puts it on the other. */
+function stackStep(
+  project: Project,
+  history: HistoryState,
+  now: IsoTime,
+  kind: "undo" | "redo",
+): UndoRedoStep | null {
   const lists = listsOf(history);
-  const s = lists.redoable.last;
+  const from = kind === "undo" ? lists.undoable : lists.redoable;
+  const to = kind === "undo" ? lists.redoable : lists.undoable;
+  const s = from.last;
   if (s === undefined) return null;
   const done = findEntry(history, s);
-  const applied: Project = { ...applyOperation(project, done.op), updatedAt: now };
+  const op = kind === "undo" ? invertOperation(done.op) : done.op;
+  const applied: Project = { ...applyOperation(project, op), updatedAt: now };
   const seq = nextSeq(history);
-  const entry: HistoryEntry = {
-    seq,
-    at: now,
-    kind: "redo",
-    label: done.label,
-    op: done.op,
-    ref: s,
-  };
+  const entry: HistoryEntry = { seq, at: now, kind, label: done.label, op, ref: s };
+  const [undoable, redoable] =
+    kind === "undo" ? [from.pop(), to.push(s)] : [to.push(s), from.pop()];
   return {
     project: applied,
-    history: makeHistory(
-      {
-        entries: lists.entries.push(entry),
-        undoable: lists.undoable.push(s),
-        redoable: lists.redoable.pop(),
-      },
-      seq,
-    ),
+    history: makeHistory({ entries: lists.entries.push(entry), undoable, redoable }, seq),
     label: done.label,
   };
 }

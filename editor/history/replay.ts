@@ -2,15 +2,13 @@
 import type { BatchOp } from "../model";
 import { invertOperation } from "../model";
 import type { HistoryEntry, HistoryState } from "./historyEntry";
-import { makeHistory } from "./historyEntry";
+import { highestSeq, makeHistory } from "./historyEntry";
 import { SharedList } from "./sharedList";
 
 export function replayHistory(entries: readonly HistoryEntry[]): HistoryState {
   const undoable: number[] = [];
   let redoable: number[] = [];
-  let top = 0;
   for (const entry of entries) {
-    if (entry.seq > top) top = entry.seq;
     if (entry.kind === "do") {
       undoable.push(entry.seq);
       redoable = [];
@@ -28,7 +26,7 @@ export function replayHistory(entries: readonly HistoryEntry[]): HistoryState {
       undoable: SharedList.of(undoable),
       redoable: SharedList.of(redoable),
     },
-    top,
+    highestSeq(entries),
   );
 }
 

@@ -21,13 +21,6 @@ function isKnownOperation(op: unknown): op is Operation {
   return type !== "batch" || (Array.isArray(ops) && ops.every(isKnownOperation));
 }
 
-/** The highest `seq` of the entries, 0 for none. */
-export function highestSeq(entries: readonly HistoryEntry[]): number {
-  let top = 0;
-  for (const entry of entries) if (entry.seq > top) top = entry.seq;
-  return top;
-}
-
 /** The snapshot with the operations of the entries newer than `snapshotSeq` applied in order. */
 export function bringForward(
   snapshot: Project,

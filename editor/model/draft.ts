@@ -2,7 +2,7 @@
 // copied at most once, the first time an operation changes it, so a batch of fifty updates copies
 // `elements` once; everything untouched keeps its identity. The base document is never written.
 import { hasEntry, setEntry } from "./entries";
-import { buildElementIndex } from "./project";
+import { buildElementIndex, pickProjectFields } from "./project";
 import type { Artboard, Asset, Element, Id, LibraryItem, Project, ProjectFields } from "./records";
 
 export class DocumentDraft {
@@ -124,14 +124,7 @@ export class DocumentDraft {
 
   /** The project fields as they stand. */
   get fields(): ProjectFields {
-    const f = this.newFields ?? this.base;
-    return {
-      name: f.name,
-      release: f.release,
-      loopDurationMs: f.loopDurationMs,
-      templateId: f.templateId,
-      backgroundMeta: f.backgroundMeta,
-    };
+    return pickProjectFields(this.newFields ?? this.base);
   }
 
   elementAt(id: Id): Element | undefined {
@@ -150,16 +143,9 @@ export class DocumentDraft {
   /** The new document, or the base itself when nothing changed. */
   finish(): Project {
     if (!this.changed) return this.base;
-    const fields = this.newFields;
     return {
       ...this.base,
-      ...(fields && {
-        name: fields.name,
-        release: fields.release,
-        loopDurationMs: fields.loopDurationMs,
-        templateId: fields.templateId,
-        backgroundMeta: fields.backgroundMeta,
-      }),
+      ...(this.newFields && pickProjectFields(this.newFields)),
       elements: this.elementList,
       elementIndex: this.indexStale ? buildElementIndex(this.elementList) : this.index,
       artboards: this.artboardList,

@@ -60,13 +60,13 @@ export function createProject(options: CreateProjectOptions = {}): Project {
 }
 
 /** The five fields that "project.update" carries. */
-export function pickProjectFields(project: Project): ProjectFields {
+export function pickProjectFields(from: ProjectFields): ProjectFields {
   return {
-    name: project.name,
-    release: project.release,
-    loopDurationMs: project.loopDurationMs,
-    templateId: project.templateId,
-    backgroundMeta: project.backgroundMeta,
+    name: from.name,
+    release: from.release,
+    loopDurationMs: from.loopDurationMs,
+    templateId: from.templateId,
+    backgroundMeta: from.backgroundMeta,
   };
 }
 

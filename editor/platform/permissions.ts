@@ -1,5 +1,6 @@
 // The service keys the shell's permission list allows for the window "main". The native host
 // holds the authoritative list; this copy lets the in-memory bridge refuse what it refuses.
+import { serviceKey } from "./keys";
 
 const GRANTED: Readonly<Record<string, readonly string[]>> = {
   app: [
@@ -148,7 +149,7 @@ const GRANTED: Readonly<Record<string, readonly string[]>> = {
 
 export const ALLOWED_SERVICE_KEYS: ReadonlySet<string> = new Set(
   Object.entries(GRANTED).flatMap(([module, commands]) =>
-    commands.map((command) => `plugin:${module}|${command}`),
+    commands.map((command) => serviceKey(module, command)),
   ),
 );
 

@@ -184,7 +184,7 @@ export class FakeBridge implements VantileIpc {
     // Rejections carry one message string, as the real bridge's do.
     await Promise.resolve();
     const ownPage = this.window === "main" && this.page.startsWith(APP_ORIGIN);
-    const isService = key.length >= 7 && key.startsWith("plugin:");
+    const isService = key.startsWith("plugin:");
     if (!ownPage || (isService && !ALLOWED_SERVICE_KEYS.has(key))) {
       throw `Command ${key} not allowed by ACL`;
     }

@@ -1,22 +1,20 @@
-import type { HistoryEntry, ProjectManifest, StoredManifest } from "../../history";
+import type {
+  HistoryEntry,
+  ProjectManifest,
+  ProjectBundle as SessionBundle,
+  StoredDocument,
+  StoredManifest,
+} from "../../history";
 import type { Project } from "../../model";
 
-/** The document as a file holds it: everything but the run-time `storage`. */
-export type StoredDocument = Omit<Project, "storage">;
+export type { StoredDocument };
 
 export type ByteMap = Readonly<Record<string, Uint8Array>>;
 
-/** The contents of a project file held in memory. */
-export interface ProjectBundle {
+/** The contents of a project file held in memory, as the session opens it. */
+export interface ProjectBundle extends SessionBundle {
   /** Every field as read; `schemaVersion` is the current one. */
   readonly manifest: ProjectManifest;
-  readonly document: StoredDocument;
-  readonly history: readonly HistoryEntry[];
-  /** Asset id to the image's bytes, as imported. */
-  readonly assets: ByteMap;
-  readonly thumbnail: Uint8Array | null;
-  /** Preview file name ("<savePointId>.webp") to bytes. */
-  readonly previews: ByteMap;
 }
 
 /** What packing takes: the bundle's fields; a manifest may lack its last two keys. */

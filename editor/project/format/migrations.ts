@@ -24,6 +24,10 @@ export const MIGRATIONS: Readonly<Record<number, Migration>> = Object.freeze({
   5: { document: (d) => ({ ...d, library: [] }) },
 });
 
+function migrationFrom(version: number): Migration | undefined {
+  return Object.hasOwn(MIGRATIONS, version) ? MIGRATIONS[version] : undefined;
+}
+
 function applyElementStep(value: unknown, step: (e: JsonObject) => JsonObject): unknown {
   return isJsonObject(value) ? step(value) : value;
 }
@@ -38,7 +42,7 @@ export function migrateDocument(
   if (!(version >= 1)) throw new CorruptFileError(`schemaVersion inválida: ${version}`);
   let doc: JsonObject = document;
   for (let v = version; v < SCHEMA_VERSION; v++) {
-    const step = Object.hasOwn(MIGRATIONS, v) ? MIGRATIONS[v] : undefined;
+    const step = migrationFrom(v);
     if (!step) throw new CorruptFileError(`falta la migración de la versión ${v} a la ${v + 1}`);
     if (step.document) doc = step.document(doc);
     const elementStep = step.element;
@@ -73,7 +77,7 @@ function migrateOp(op: unknown, change: (e: JsonObject) => JsonObject): unknown 
 export function migrateHistoryEntries<T>(entries: readonly T[], version: number): T[] {
   const steps: Array<(e: JsonObject) => JsonObject> = [];
   for (let v = version; v < SCHEMA_VERSION; v++) {
-    const step = Object.hasOwn(MIGRATIONS, v) ? MIGRATIONS[v] : undefined;
+    const step = migrationFrom(v);
     if (step?.element) steps.push(step.element);
   }
   if (steps.length === 0) return [...entries];

@@ -1,29 +1,12 @@
 // A project session over folder workspaces, packed into a file and opened again elsewhere.
 import { ProjectSession } from "../../history";
-import { createProject, type Element } from "../../model";
+import { shape } from "../../history/testSupport";
+import { createProject } from "../../model";
 import { createPlatform, FakeBridge } from "../../platform";
 import { pythonEntries, unzipTest } from "../tests/fixtures";
 import { DirectoryWorkspaceStore } from "../workspace/directoryWorkspaceStore";
 import { packProject } from "./pack";
 import { unpackProject } from "./unpack";
-
-const shape = (id: string): Element =>
-  ({
-    id,
-    name: "Forma",
-    type: "shape",
-    box: { x: 0.1, y: 0.1, width: 0.2, height: 0.2 },
-    constraints: { horizontal: "left", vertical: "top", scale: "fit" },
-    rotation: 0,
-    opacity: 1,
-    visible: true,
-    locked: false,
-    slot: "free",
-    shape: "rect",
-    fill: { type: "solid", color: "#ff0000" },
-    stroke: null,
-    cornerRadius: 0,
-  }) as unknown as Element;
 
 async function workspace(projectId: string) {
   const bridge = await new FakeBridge().prepare();

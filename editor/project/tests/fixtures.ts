@@ -132,16 +132,22 @@ export function archive(entries: Record<string, Uint8Array | string>): Uint8Arra
   return writeZip(list, AT);
 }
 
-/** Runs `use` with the bytes written to a temporary file. */
-export function withTempFile<T>(bytes: Uint8Array, use: (path: string) => T): T {
+/** Runs `use` with the path of a file in a temporary folder, removed afterwards. */
+function withTempPath<T>(use: (path: string) => T): T {
   const dir = mkdtempSync(join(tmpdir(), "vantile-zip-"));
   try {
-    const path = join(dir, "p.vantile");
-    writeFileSync(path, bytes);
-    return use(path);
+    return use(join(dir, "p.vantile"));
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+/** Runs `use` with the bytes written to a temporary file. */
+export function withTempFile<T>(bytes: Uint8Array, use: (path: string) => T): T {
+  return withTempPath((path) => {
+    writeFileSync(path, bytes);
+    return use(path);
+  });
 }
 
 export interface PythonEntry {
@@ -252,12 +258,8 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
         with z.open(name, "w", force_zip64=(name == sys.argv[3])) as f:
             f.write(text.encode("utf-8"))
 `;
-  const dir = mkdtempSync(join(tmpdir(), "vantile-py-"));
-  try {
-    const path = join(dir, "p.vantile");
+  return withTempPath((path) => {
     execFileSync("python3", ["-c", script, path, JSON.stringify(entries), zip64Entry]);
     return new Uint8Array(readFileSync(path));
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
+  });
 }

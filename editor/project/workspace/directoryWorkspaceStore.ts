@@ -59,7 +59,7 @@ export class DirectoryWorkspaceStore implements WorkspaceStore {
     return entries
       .filter((e) => e.isDirectory && isProjectId(e.name))
       .map((e) => e.name)
-      .sort(byCode);
+      .sort();
   }
 
   /** Removes a project's workspace with everything in it, when it exists. */
@@ -120,11 +120,12 @@ export class DirectoryWorkspaceStore implements WorkspaceStore {
     const path = this.path(folder);
     if (!(await this.fs.exists(path, LOCAL))) return [];
     const entries = await this.fs.readDir(path, LOCAL);
+    // Sorted in the default order, by UTF-16 code unit, never by the locale.
     return entries
       .filter((e) => e.isFile && !e.name.endsWith(TEMP_SUFFIX))
       .map((e) => (folder === "" ? e.name : `${folder}/${e.name}`))
       .filter((p) => p.startsWith(prefix))
-      .sort(byCode);
+      .sort();
   }
 
   async destroy(): Promise<void> {
@@ -132,8 +133,4 @@ export class DirectoryWorkspaceStore implements WorkspaceStore {
       await this.fs.remove(this.root, { ...LOCAL, recursive: true });
     }
   }
-}
-
-function byCode(a: string, b: string): number {
-  return a < b ? -1 : a > b ? 1 : 0;
 }

@@ -1,4 +1,5 @@
 import type { WorkspaceStore } from "../../history";
+import { UNTITLED_NAME } from "../../model";
 import { DOCUMENT_FILE, MANIFEST_FILE } from "../format/constants";
 import { isJsonObject } from "../format/json";
 
@@ -37,7 +38,7 @@ export async function readWorkspaceSummary(
   if (typeof manifest.projectId !== "string") return null;
   return {
     projectId: manifest.projectId,
-    name: typeof document.name === "string" ? document.name : "Sin título",
+    name: typeof document.name === "string" ? document.name : UNTITLED_NAME,
     updatedAt: textOr(manifest.updatedAt, textOr(manifest.createdAt, "")),
   };
 }
