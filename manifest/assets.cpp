@@ -73,33 +73,28 @@ std::string_view content_type_for(std::string_view path) {
 std::string page_policy(std::string_view policy, const std::vector<std::string>& hashes) {
   std::string out;
   bool has_script_src = false;
-  std::size_t i = 0;
-  auto append_directive = [&](const std::string& directive) {
+  auto append_directive = [&](std::string_view d) {
+    std::string directive(d);
+    if (d.starts_with("script-src ") || d == "script-src") {
+      has_script_src = true;
+      if ((" " + directive + " ").find(" 'self' ") == std::string::npos) directive += " 'self'";
+      for (const auto& h : hashes) directive += " " + h;
+    }
     if (!out.empty()) out += "; ";
     out += directive;
   };
+  std::size_t i = 0;
   while (i <= policy.size()) {
     std::size_t j = policy.find(';', i);
     if (j == std::string_view::npos) j = policy.size();
     std::string_view d = policy.substr(i, j - i);
     while (!d.empty() && d.front() == ' ') d.remove_prefix(1);
     while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
-    if (!d.empty()) {
-      std::string directive(d);
-      if (d.substr(0, 11) == "script-src " || d == "script-src") {
-        has_script_src = true;
-        if ((" " + directive + " ").find(" 'self' ") == std::string::npos) directive += " 'self'";
-        for (const auto& h : hashes) directive += " " + h;
-      }
-      append_directive(directive);
-    }
+    if (!d.empty()) append_directive(d);
     i = j + 1;
   }
-  if (!has_script_src) {
-    std::string directive = "script-src 'self'";
-    for (const auto& h : hashes) directive += " " + h;
-    append_directive(directive);
-  }
+  // A policy without script-src gets one, filled in as above.
+  if (!has_script_src) append_directive("script-src");
   return out;
 }
 
@@ -142,7 +137,7 @@ std::optional<AssetResponse> AssetProvider::resolve(std::string_view uri, std::s
     r.path = path_key(candidate);
     r.body = std::move(*bytes);
     r.content_type = content_type_for(r.path);
-    if (r.path.size() >= 5 && r.path.substr(r.path.size() - 5) == ".html") {
+    if (r.path.ends_with(".html")) {
       r.policy = page_policy(policy, script_hashes(r.path));
     }
     return r;

@@ -130,6 +130,13 @@ std::string key_of(std::string_view module, std::string_view command) {
   return "plugin:" + std::string(module) + "|" + std::string(command);
 }
 
+template <class Pattern>
+std::vector<Pattern> compile_all(const std::vector<std::string>& texts) {
+  std::vector<Pattern> out;
+  for (const auto& t : texts) out.push_back(Pattern::compile(t));
+  return out;
+}
+
 }  // namespace
 
 std::string not_allowed_message(std::string_view key) {
@@ -175,12 +182,10 @@ Authority::Authority(PermissionList list) : list_(std::move(list)) {
   }
   // Compile every scope once so that a bad pattern fails the start, not a later call.
   auto compile_scope = [](const Scope& s) {
-    for (const auto& a : s.allow) {
-      if (s.key == "url")
-        (void)UrlPattern::compile(a);
-      else
-        (void)PathPattern::compile(a);
-    }
+    if (s.key == "url")
+      (void)compile_all<UrlPattern>(s.allow);
+    else
+      (void)compile_all<PathPattern>(s.allow);
   };
   for (const auto& [n, s] : list_.command_scopes) compile_scope(s);
   for (const auto& [m, s] : list_.global_scopes) compile_scope(s);
@@ -197,7 +202,7 @@ bool Authority::entry_matches(const GrantEntry& e, const Caller& caller) const {
 
 Decision Authority::check(std::string_view key, const Caller& caller) const {
   Decision d;
-  bool plugin = key.size() >= 7 && key.substr(0, 7) == "plugin:";
+  bool plugin = key.starts_with("plugin:");
   if (!plugin && !list_.own_commands_checked && caller.app_page) {
     d.kind = Decision::OwnCommand;
     return d;
@@ -211,8 +216,8 @@ Decision Authority::check(std::string_view key, const Caller& caller) const {
       d.command = std::string(rest.substr(bar + 1));
     }
   }
-  if (list_.denied.find(key) != list_.denied.end()) {
-    for (const auto& e : list_.denied.find(key)->second) {
+  if (auto denied = list_.denied.find(key); denied != list_.denied.end()) {
+    for (const auto& e : denied->second) {
       if (entry_matches(e, caller)) {
         d.message = not_allowed_message(key);
         return d;
@@ -248,21 +253,15 @@ UrlScope Authority::url_scope(const Decision& d) {
 }
 
 UrlScope Authority::opener_scope() const {
-  std::vector<UrlPattern> patterns;
   auto it = list_.global_scopes.find("opener");
-  if (it != list_.global_scopes.end()) {
-    for (const auto& a : it->second.allow) patterns.push_back(UrlPattern::compile(a));
-  }
-  return UrlScope(std::move(patterns));
+  if (it == list_.global_scopes.end()) return UrlScope();
+  return UrlScope(compile_all<UrlPattern>(it->second.allow));
 }
 
 std::vector<PathPattern> Authority::fs_patterns() const {
-  std::vector<PathPattern> patterns;
   auto it = list_.global_scopes.find("fs");
-  if (it != list_.global_scopes.end()) {
-    for (const auto& a : it->second.allow) patterns.push_back(PathPattern::compile(a));
-  }
-  return patterns;
+  if (it == list_.global_scopes.end()) return {};
+  return compile_all<PathPattern>(it->second.allow);
 }
 
 }  // namespace vantile::manifest

@@ -1,5 +1,6 @@
 #include "scopes.hpp"
 
+#include <algorithm>
 #include <functional>
 
 namespace vantile::manifest {
@@ -75,32 +76,30 @@ bool UrlPattern::matches(const ParsedUrl& url) const {
   return path_.matches(url.path);
 }
 
-const ParsedUrl* UrlScope::find(const ParsedUrl& url) const {
+bool UrlScope::matches(const ParsedUrl& url) const {
   for (const auto& p : allow_) {
-    if (p.matches(url)) return &url;
+    if (p.matches(url)) return true;
   }
-  return nullptr;
+  return false;
+}
+
+ParsedUrl UrlScope::checked(std::string_view url, std::string_view refusal) const {
+  auto parsed = parse_url(url);
+  if (!parsed || !matches(*parsed)) throw ScopeError(std::string(refusal) + std::string(url));
+  return *parsed;
 }
 
 bool UrlScope::allows(std::string_view url) const {
   auto parsed = parse_url(url);
-  return parsed && find(*parsed) != nullptr;
+  return parsed && matches(*parsed);
 }
 
 ParsedUrl UrlScope::check_http(std::string_view url) const {
-  auto parsed = parse_url(url);
-  if (!parsed || find(*parsed) == nullptr) {
-    throw ScopeError("url not allowed on the configured scope: " + std::string(url));
-  }
-  return *parsed;
+  return checked(url, "url not allowed on the configured scope: ");
 }
 
 ParsedUrl UrlScope::check_open(std::string_view url) const {
-  auto parsed = parse_url(url);
-  if (!parsed || find(*parsed) == nullptr) {
-    throw ScopeError("Not allowed to open url " + std::string(url));
-  }
-  return *parsed;
+  return checked(url, "Not allowed to open url ");
 }
 
 std::string normalize_path(std::string_view path) {
@@ -153,35 +152,25 @@ FsScope::FsScope(std::vector<PathPattern> patterns,
 }
 
 bool FsScope::matches_pattern(const PathPattern& p, const std::vector<std::string>& segs) const {
-  // Expand the variable into literal segments, then match segment by segment.
-  std::vector<const PathPattern::Segment*> pat;
-  std::vector<std::string> literal;
-  size_t lit_count = 0;
-  for (const auto& s : p.segments_) {
-    if (s.kind == PathPattern::Segment::Variable) {
-      auto it = variables_.find(s.variable);
-      if (it == variables_.end()) return false;
-      literal = it->second;
-      lit_count = literal.size();
-    } else {
-      pat.push_back(&s);
-    }
-  }
-  if (segs.size() < lit_count) return false;
-  for (size_t i = 0; i < lit_count; ++i) {
-    if (segs[i] != literal[i]) return false;
+  // The first segment is the variable: its folder matches literally, the rest segment by segment.
+  const auto& pat = p.segments_;
+  auto it = variables_.find(pat.front().variable);
+  if (it == variables_.end()) return false;
+  const std::vector<std::string>& base = it->second;
+  if (segs.size() < base.size() || !std::equal(base.begin(), base.end(), segs.begin())) {
+    return false;
   }
   std::function<bool(size_t, size_t)> match = [&](size_t pi, size_t si) -> bool {
     if (pi == pat.size()) return si == segs.size();
-    if (pat[pi]->kind == PathPattern::Segment::AnyDepth) {
+    if (pat[pi].kind == PathPattern::Segment::AnyDepth) {
       for (size_t k = si; k <= segs.size(); ++k) {
         if (match(pi + 1, k)) return true;
       }
       return false;
     }
-    return si < segs.size() && pat[pi]->glob.matches(segs[si]) && match(pi + 1, si + 1);
+    return si < segs.size() && pat[pi].glob.matches(segs[si]) && match(pi + 1, si + 1);
   };
-  return match(0, lit_count);
+  return match(1, base.size());
 }
 
 bool FsScope::allows(std::string_view path) const {

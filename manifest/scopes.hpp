@@ -56,7 +56,9 @@ class UrlScope {
   [[nodiscard]] const std::vector<UrlPattern>& patterns() const { return allow_; }
 
  private:
-  [[nodiscard]] const ParsedUrl* find(const ParsedUrl& url) const;
+  [[nodiscard]] bool matches(const ParsedUrl& url) const;
+  // The parsed URL when allowed; otherwise throws ScopeError with `refusal` followed by the URL.
+  [[nodiscard]] ParsedUrl checked(std::string_view url, std::string_view refusal) const;
   std::vector<UrlPattern> allow_;
 };
 
@@ -75,6 +77,7 @@ class PathPattern {
 
  private:
   friend class FsScope;
+  PathPattern() = default;  // only compile() makes one: the first segment is always the variable
   struct Segment {
     enum Kind { Variable, AnyDepth, Match } kind;
     std::string variable;

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     src << "};\n\nconst std::string_view kGlobalHashes[] = {\n";
     std::size_t js = 0;
     for (const auto& e : entries) {
-      if (e.path.size() > 3 && e.path.substr(e.path.size() - 3) == ".js") {
+      if (e.path.ends_with(".js")) {
         src << "    " << quote(sha256_source(e.data)) << ",\n";
         ++js;
       }
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     src << "};\n\n";
     std::vector<std::string> pages;
     for (const auto& e : entries) {
-      if (e.path.size() <= 5 || e.path.substr(e.path.size() - 5) != ".html") continue;
+      if (!e.path.ends_with(".html")) continue;
       std::size_t n = pages.size();
       src << "const std::string_view kPage" << n << "[] = {\n";
       auto scripts = inline_scripts(e.data);

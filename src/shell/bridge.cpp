@@ -108,7 +108,7 @@ void Bridge::handle(const BridgeRequest& request,
   call.window_label = request.window_label;
   call.command_scopes = decision.command_scopes;
   call.global_scope = decision.global_scope;
-  bool raw = request.content_type.substr(0, 24) == "application/octet-stream";
+  bool raw = request.content_type.starts_with("application/octet-stream");
   auto args = parse_args(raw ? manifest::percent_decode(request.args_header) : request.body);
   if (auto* message = std::get_if<std::string>(&args)) {
     respond(failure(*message));
