@@ -17,8 +17,6 @@ import type { Painter, PathPaint } from "./painter";
 import { fitViewBox } from "./stickers";
 import { textRunFor } from "./textRun";
 
-type RasterIcon = RasterBrandIcon;
-
 // Project files are read without checking platform ids, so look up own keys only: an unknown
 // id, or one such as "constructor", must not reach the prototype.
 function iconOf(platform: PlatformId): BrandIcon | undefined {
@@ -63,7 +61,10 @@ export function badgeLabelStyle(element: PlatformBadgesElement): TextFormat {
   };
 }
 
-function rasterFile(icon: RasterIcon, element: PlatformBadgesElement): BrandIconFile | undefined {
+function rasterFile(
+  icon: RasterBrandIcon,
+  element: PlatformBadgesElement,
+): BrandIconFile | undefined {
   const wanted = icon.files[iconVariantFor(icon, element.iconVariant)];
   if (wanted) return wanted;
   for (const variant of icon.variants) {
@@ -76,7 +77,7 @@ function rasterFile(icon: RasterIcon, element: PlatformBadgesElement): BrandIcon
 /** A raster logo, contained in its square; tinted only to a colour of its own palette. */
 export function paintRasterIcon(
   painter: Painter,
-  icon: RasterIcon,
+  icon: RasterBrandIcon,
   element: PlatformBadgesElement,
   square: Box,
 ): void {

@@ -1,7 +1,7 @@
 import type { Artboard, Project } from "../model";
 import { animationAt } from "./animation";
 import { fitImage } from "./fitImage";
-import { resolveGradient, solidPaint } from "./gradient";
+import { resolveBackgroundPaint } from "./gradient";
 import type { Painter } from "./painter";
 
 /**
@@ -16,33 +16,25 @@ export function paintBackground(
 ): void {
   const background = artboard.background;
   const rect = { x: 0, y: 0, width: painter.width, height: painter.height };
-  switch (background.type) {
-    case "solid":
-      painter.drawRect(rect, solidPaint(background.color), 0);
-      return;
-    case "gradient": {
-      const phase = animationAt(background.animation, timeMs).gradientPhase;
-      painter.drawRect(rect, resolveGradient(background.gradient, rect, phase), 0);
-      return;
-    }
-    case "image": {
-      if (!Object.hasOwn(project.assets, background.assetId)) return;
-      const asset = project.assets[background.assetId];
-      const fitted = fitImage(asset.width, asset.height, rect, background.fit);
-      const effects = background.effects;
-      painter.drawImage(asset.id, fitted.dest, {
-        source: fitted.source,
-        cornerRadius: 0,
-        blur: effects.blur * Math.min(painter.width, painter.height),
-        grayscale: effects.grayscale,
-        brightness: effects.brightness,
-        tint: effects.tint,
-        recolor: null,
-      });
-      return;
-    }
-    default:
-      // "transparent", and types from foreign files that are not known, paint nothing.
-      return;
+  if (background.type === "image") {
+    if (!Object.hasOwn(project.assets, background.assetId)) return;
+    const asset = project.assets[background.assetId];
+    const fitted = fitImage(asset.width, asset.height, rect, background.fit);
+    const effects = background.effects;
+    painter.drawImage(asset.id, fitted.dest, {
+      source: fitted.source,
+      cornerRadius: 0,
+      blur: effects.blur * Math.min(painter.width, painter.height),
+      grayscale: effects.grayscale,
+      brightness: effects.brightness,
+      tint: effects.tint,
+      recolor: null,
+    });
+    return;
   }
+  // Only a gradient moves; "transparent", and types from foreign files, have no paint.
+  const phase =
+    background.type === "gradient" ? animationAt(background.animation, timeMs).gradientPhase : 0;
+  const paint = resolveBackgroundPaint(background, rect, phase);
+  if (paint !== null) painter.drawRect(rect, paint, 0);
 }

@@ -1,5 +1,5 @@
 import type { TextFormat } from "../model";
-import type { Painter, ResolvedPaint, TextRun } from "./painter";
+import type { Painter, ResolvedPaint, TextRun, TextShadow, TextStroke } from "./painter";
 
 /** The drawn letter case; the stored text never changes. */
 export function applyTextTransform(text: string, transform: TextFormat["transform"]): string {
@@ -11,6 +11,16 @@ export function applyTextTransform(text: string, transform: TextFormat["transfor
     default:
       return text;
   }
+}
+
+function scaledStroke(stroke: TextStroke | null, k: number): TextStroke | null {
+  return stroke ? { color: stroke.color, width: stroke.width * k } : null;
+}
+
+function scaledShadow(shadow: TextShadow | null, k: number): TextShadow | null {
+  return shadow
+    ? { color: shadow.color, blur: shadow.blur * k, dx: shadow.dx * k, dy: shadow.dy * k }
+    : null;
 }
 
 /** The run of a text style in pixels: sizes in artboard heights × painter height × scale. */
@@ -33,15 +43,8 @@ export function textRunFor(
     lineHeight: style.lineHeight,
     align: style.align,
     fill,
-    stroke: style.stroke ? { color: style.stroke.color, width: style.stroke.width * k } : null,
-    shadow: style.shadow
-      ? {
-          color: style.shadow.color,
-          blur: style.shadow.blur * k,
-          dx: style.shadow.dx * k,
-          dy: style.shadow.dy * k,
-        }
-      : null,
+    stroke: scaledStroke(style.stroke, k),
+    shadow: scaledShadow(style.shadow, k),
   };
 }
 
@@ -51,14 +54,7 @@ export function scaleTextRun(run: TextRun, factor: number): TextRun {
     ...run,
     fontSize: run.fontSize * factor,
     letterSpacing: run.letterSpacing * factor,
-    stroke: run.stroke ? { color: run.stroke.color, width: run.stroke.width * factor } : null,
-    shadow: run.shadow
-      ? {
-          color: run.shadow.color,
-          blur: run.shadow.blur * factor,
-          dx: run.shadow.dx * factor,
-          dy: run.shadow.dy * factor,
-        }
-      : null,
+    stroke: scaledStroke(run.stroke, factor),
+    shadow: scaledShadow(run.shadow, factor),
   };
 }

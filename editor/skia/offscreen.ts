@@ -3,7 +3,7 @@ import type { Artboard, Project } from "../model";
 import { pixelSize } from "../model";
 import { paintArtboard } from "../render";
 import type { RenderContext } from "./runtime";
-import { makeRasterSurface } from "./rasterSurface";
+import { makeRasterSurface, rgbaInfo } from "./rasterSurface";
 import { SkiaPainter } from "./skiaPainter";
 
 /** What a still render reads of an export plan. */
@@ -91,13 +91,9 @@ export function renderFramePixels(
   const { ck } = context;
   return withSurface(ck, width, height, "No hay memoria para un lienzo de ", (surface) => {
     paint(context, surface, project, artboard, width, height, timeMs);
-    const pixels = surface.getCanvas().readPixels(0, 0, {
-      width,
-      height,
-      colorType: ck.ColorType.RGBA_8888,
-      alphaType: ck.AlphaType.Unpremul,
-      colorSpace: ck.ColorSpace.SRGB,
-    });
+    const pixels = surface
+      .getCanvas()
+      .readPixels(0, 0, rgbaInfo(ck, width, height, ck.AlphaType.Unpremul));
     return pixels instanceof Uint8Array ? pixels : null;
   });
 }

@@ -1,7 +1,23 @@
-import type { CanvasKit, Surface } from "canvaskit-wasm";
+import type { AlphaType, CanvasKit, ImageInfo, Surface } from "canvaskit-wasm";
 
 /** Skia refuses raster surfaces of more bytes than this. */
 export const MAX_SURFACE_BYTES = 0x7fffffff;
+
+/** 8-bit RGBA sRGB pixels of the given size, premultiplied or not. */
+export function rgbaInfo(
+  ck: CanvasKit,
+  width: number,
+  height: number,
+  alphaType: AlphaType,
+): ImageInfo {
+  return {
+    width,
+    height,
+    colorType: ck.ColorType.RGBA_8888,
+    alphaType,
+    colorSpace: ck.ColorSpace.SRGB,
+  };
+}
 
 export interface RasterSurface {
   surface: Surface;
@@ -34,13 +50,7 @@ export function makeRasterSurface(
     return null;
   }
   const surface = ck.MakeRasterDirectSurface(
-    {
-      width,
-      height,
-      colorType: ck.ColorType.RGBA_8888,
-      alphaType: ck.AlphaType.Premul,
-      colorSpace: ck.ColorSpace.SRGB,
-    },
+    rgbaInfo(ck, width, height, ck.AlphaType.Premul),
     pixels,
     width * 4,
   );

@@ -15,6 +15,7 @@ import type {
 } from "../model";
 import { buildElementIndex, createProject } from "../model";
 import type { ImageStore } from "../render";
+import { rgbaInfo } from "./rasterSurface";
 
 export const REFERENCE_COVER_ID = "referencecover01";
 
@@ -71,17 +72,7 @@ function makeCover(ck: CanvasKit, side: number) {
       data[at + 3] = 255;
     }
   }
-  return ck.MakeImage(
-    {
-      width: side,
-      height: side,
-      colorType: ck.ColorType.RGBA_8888,
-      alphaType: ck.AlphaType.Unpremul,
-      colorSpace: ck.ColorSpace.SRGB,
-    },
-    data,
-    side * 4,
-  )!;
+  return ck.MakeImage(rgbaInfo(ck, side, side, ck.AlphaType.Unpremul), data, side * 4)!;
 }
 
 /** The 4:5 reference card; puts its cover picture into `images`. */

@@ -1,6 +1,7 @@
 import type { Canvas, CanvasKit, Image, Paint } from "canvaskit-wasm";
 import type { Box } from "../model";
-import { makeRasterSurface } from "./rasterSurface";
+import { clipTo, isTranslation } from "./canvasState";
+import { makeRasterSurface, rgbaInfo } from "./rasterSurface";
 
 /**
  * Finished pixels of costly draws (images with their filters, gradient fills, faded groups), kept
@@ -68,13 +69,6 @@ export interface CachedDraw {
   content: (target: Canvas) => void;
 }
 
-function clipTo(ck: CanvasKit, canvas: Canvas, rect: Box, radius: number | null): void {
-  if (radius === null) return;
-  const r = ck.XYWHRect(rect.x, rect.y, rect.width, rect.height);
-  if (radius > 0) canvas.clipRRect(ck.RRectXY(r, radius, radius), ck.ClipOp.Intersect, true);
-  else canvas.clipRect(r, ck.ClipOp.Intersect, true);
-}
-
 function withAlpha<T>(ck: CanvasKit, alpha: number, use: (paint: Paint | null) => T): T {
   if (alpha >= 1) return use(null);
   const paint = new ck.Paint();
@@ -119,13 +113,7 @@ export function drawCached(
       clip[1] <= 0 &&
       clip[2] >= surfaceWidth &&
       clip[3] >= surfaceHeight &&
-      m[0] === 1 &&
-      m[1] === 0 &&
-      m[3] === 0 &&
-      m[4] === 1 &&
-      m[6] === 0 &&
-      m[7] === 0 &&
-      m[8] === 1;
+      isTranslation(m);
     if (!cacheable) {
       // Never cached, so nothing to stay consistent with: skip the layer where none is needed.
       if (alpha < 1) return layered();
@@ -186,13 +174,7 @@ function capture(
     clipTo(ck, target, rect, clipRadius);
     content(target);
     raster.surface.flush();
-    const info = {
-      width,
-      height,
-      colorType: ck.ColorType.RGBA_8888,
-      alphaType: ck.AlphaType.Premul,
-      colorSpace: ck.ColorSpace.SRGB,
-    };
+    const info = rgbaInfo(ck, width, height, ck.AlphaType.Premul);
     const bytes = target.readPixels(0, 0, info);
     if (!(bytes instanceof Uint8Array)) return null;
     // Marked opaque when it is, so copying it back needs no blending.

@@ -4,7 +4,7 @@ import { createImageStore } from "../render";
 import { loadRasterIcons } from "./rasterIcons";
 import type { GraphicsRuntime } from "./runtime";
 import { DEFAULT_SKIA_SOURCES } from "./sources";
-import { expectColor, makeTestImage, pixelSurface } from "./testing";
+import { PLAIN_IMAGE, expectColor, makeTestImage, pixelSurface } from "./testing";
 
 // Each test that needs a fresh runtime re-imports the modules: the runtime is loaded once per run.
 async function freshModules() {
@@ -92,15 +92,7 @@ describe("raster icons", () => {
     s.painter.drawImage(
       iconImageKey("inline.png"),
       { x: 0, y: 0, width: 20, height: 20 },
-      {
-        source: { x: 0, y: 0, width: 4, height: 4 },
-        cornerRadius: 0,
-        blur: 0,
-        grayscale: 0,
-        brightness: 1,
-        tint: null,
-        recolor: null,
-      },
+      PLAIN_IMAGE,
     );
     expectColor(s.pixel(10, 10), [255, 0, 0, 255]);
     s.dispose();

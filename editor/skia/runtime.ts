@@ -1,5 +1,5 @@
 import type { CanvasKit, FontMgr } from "canvaskit-wasm";
-import { FONT_FAMILIES } from "../catalog";
+import { FONT_WEIGHTS } from "../catalog";
 import type { ImageStore } from "../render";
 import { sharedImageStore } from "../render";
 import { loadRasterIcons } from "./rasterIcons";
@@ -67,13 +67,15 @@ export function loadSkia(): Promise<GraphicsRuntime> {
 }
 
 async function loadRuntime(from: SkiaSources): Promise<GraphicsRuntime> {
-  const weights = FONT_FAMILIES.flatMap((family) => family.faces.map((face) => face.weight));
   const readFace = async (weight: number): Promise<ArrayBuffer> => {
     const url = from.faceUrls[weight];
     if (url === undefined) throw new Error(`Falta la URL de la cara ${weight}`);
     return readResource(url, from.fetchBytes);
   };
-  const [ck, faces] = await Promise.all([loadSkiaModule(), Promise.all(weights.map(readFace))]);
+  const [ck, faces] = await Promise.all([
+    loadSkiaModule(),
+    Promise.all(FONT_WEIGHTS.map(readFace)),
+  ]);
   await loadRasterIcons(ck, sharedImageStore, from.fetchBytes);
   return { ck, fontMgr: makeFontManager(ck, faces) };
 }

@@ -3,7 +3,7 @@ import { pathCache, pathCacheKey } from "./pathCache";
 import type { GraphicsRuntime } from "./runtime";
 import { loadSkia } from "./runtime";
 import type { PixelSurface, Rgba8 } from "./testing";
-import { TRANSPARENT, expectColor, makeTestImage, pixelSurface } from "./testing";
+import { PLAIN_IMAGE, TRANSPARENT, expectColor, makeTestImage, pixelSurface } from "./testing";
 
 const RED: Rgba8 = [255, 0, 0, 255];
 const BLUE: Rgba8 = [0, 0, 255, 255];
@@ -272,15 +272,6 @@ describe("paths", () => {
 
 describe("images", () => {
   const dest = { x: 20, y: 20, width: 60, height: 60 };
-  const plain: ImageDrawOptions = {
-    source: { x: 0, y: 0, width: 4, height: 4 },
-    cornerRadius: 0,
-    blur: 0,
-    grayscale: 0,
-    brightness: 1,
-    tint: null,
-    recolor: null,
-  };
 
   function withImage(colorAt: (x: number, y: number) => Rgba8, width = 4, height = 4) {
     const s = open();
@@ -307,20 +298,20 @@ describe("images", () => {
     ["a veil of opacity 0 is not drawn", { tint: { color: "#0000ff", opacity: 0 } }, RED, RED],
   ])("%s", (_name, options, source, expected) => {
     const { painter, pixel } = withImage(() => source);
-    painter.drawImage("img", dest, { ...plain, ...options });
+    painter.drawImage("img", dest, { ...PLAIN_IMAGE, ...options });
     expectColor(pixel(50, 50), expected, 4);
   });
 
   it("recolours through the image's own alpha", () => {
     const { painter, pixel } = withImage((x) => (x < 2 ? RED : TRANSPARENT));
-    painter.drawImage("img", dest, { ...plain, recolor: "#00ff00" });
+    painter.drawImage("img", dest, { ...PLAIN_IMAGE, recolor: "#00ff00" });
     expectColor(pixel(25, 50), [0, 255, 0, 255]);
     expectColor(pixel(75, 50), TRANSPARENT);
   });
 
   it("keeps a blurred image inside its destination with firm edges", () => {
     const { painter, pixel } = withImage(() => RED);
-    painter.drawImage("img", dest, { ...plain, blur: 16 });
+    painter.drawImage("img", dest, { ...PLAIN_IMAGE, blur: 16 });
     expectColor(pixel(21, 50), RED);
     expectColor(pixel(78, 78), RED);
     expectColor(pixel(17, 50), TRANSPARENT);
@@ -330,7 +321,7 @@ describe("images", () => {
   it("clips image and veil to rounded corners", () => {
     const { painter, pixel } = withImage(() => RED);
     painter.drawImage("img", dest, {
-      ...plain,
+      ...PLAIN_IMAGE,
       cornerRadius: 20,
       tint: { color: "#0000ff", opacity: 1 },
     });
@@ -345,7 +336,7 @@ describe("images", () => {
   ])("never samples outside the source rectangle: %s", (_name, options, expected) => {
     const { painter, pixel } = withImage((x) => (x < 2 ? RED : BLUE), 3, 1);
     painter.drawImage("img", whole, {
-      ...plain,
+      ...PLAIN_IMAGE,
       ...options,
       source: { x: 0, y: 0, width: 2, height: 1 },
     });
@@ -355,7 +346,7 @@ describe("images", () => {
 
   it("draws nothing for an image the store lacks", () => {
     const { painter, pixels } = open();
-    painter.drawImage("missing", dest, plain);
+    painter.drawImage("missing", dest, PLAIN_IMAGE);
     expect(pixels().every((v) => v === 0)).toBe(true);
   });
 });

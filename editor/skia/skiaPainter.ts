@@ -25,6 +25,7 @@ import type {
   TextRun,
 } from "../render";
 import { blurSigma } from "../render";
+import { clipTo, isTranslation } from "./canvasState";
 import { toSkiaColor } from "./color";
 import { gradientShader, tileModeOf } from "./gradientShader";
 import { buildParagraph, paragraphAlign } from "./paragraph";
@@ -180,8 +181,7 @@ export class SkiaPainter implements Painter {
    */
   private layerBounds(cull: Rect): Rect | null {
     const m = this.canvas.getTotalMatrix();
-    const translation = m[0] === 1 && m[1] === 0 && m[3] === 0 && m[4] === 1;
-    if (!translation || m[6] !== 0 || m[7] !== 0 || m[8] !== 1) return null;
+    if (!isTranslation(m)) return null;
     return this.ck.LTRBRect(-m[2], -m[5], Math.max(cull[2], -m[2]), Math.max(cull[3], -m[5]));
   }
 
@@ -328,33 +328,29 @@ export class SkiaPainter implements Painter {
 
   /** One image with its colour filter, blur, clip and veil. */
   paintImage(image: Image, dest: Box, options: ImageDrawOptions): void {
-    const canvas = this.target;
+    // A blurred image is clipped too: with clamped edges the blur would otherwise smear the
+    // opaque edge colour outside the box instead of keeping firm edges.
+    const clipRadius =
+      options.cornerRadius > 0 ? options.cornerRadius : options.blur > 0 ? 0 : null;
     if (this.options.cacheResults === true) {
-      // Antialiased and clipped as the drawing below; the content never leaves the destination.
+      // Drawn and clipped as below; the content never leaves the destination.
       const key = `image|${internedId(image)}|${JSON.stringify(dest)}|${JSON.stringify(options)}`;
       const content = (target: Canvas) =>
         drawImageContent(this.ck, target, image, dest, options, true);
-      const clipRadius =
-        options.cornerRadius > 0 ? options.cornerRadius : options.blur > 0 ? 0 : null;
       this.drawCached({ key, owner: image, rect: dest, clipRadius, content });
       return;
     }
-    // A blurred image is clipped too: with clamped edges the blur would otherwise smear the
-    // opaque edge colour outside the box instead of keeping firm edges.
-    const clipped = options.cornerRadius > 0 || options.blur > 0;
-    if (clipped) {
-      const ck = this.ck;
-      canvas.save();
-      if (options.cornerRadius > 0) {
-        canvas.clipRRect(this.rrect(dest, options.cornerRadius), ck.ClipOp.Intersect, true);
-      } else {
-        canvas.clipRect(this.rect(dest), ck.ClipOp.Intersect, true);
-      }
+    const canvas = this.target;
+    if (clipRadius === null) {
+      drawImageContent(this.ck, canvas, image, dest, options, true);
+      return;
     }
+    canvas.save();
     try {
+      clipTo(this.ck, canvas, dest, clipRadius);
       drawImageContent(this.ck, canvas, image, dest, options, true);
     } finally {
-      if (clipped) canvas.restore();
+      canvas.restore();
     }
   }
 

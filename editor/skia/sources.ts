@@ -44,6 +44,11 @@ export interface SkiaSources {
 const moduleUrl = import.meta.url;
 const PROJECT_ROOT = new URL("../../", moduleUrl);
 
+/** A buffer holding exactly the bytes of the view, which may be a window on a larger one. */
+function ownBuffer(bytes: Uint8Array): ArrayBuffer {
+  return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+}
+
 function runsInNode(): boolean {
   return typeof process !== "undefined" && typeof process.versions?.node === "string";
 }
@@ -62,8 +67,7 @@ export const defaultFetchBytes: FetchBytes = async (url) => {
     const urlName = "node:url";
     const fs = (await import(/* @vite-ignore */ fsName)) as typeof NodeFs;
     const { fileURLToPath } = (await import(/* @vite-ignore */ urlName)) as typeof NodeUrl;
-    const bytes = await fs.readFile(fileURLToPath(url));
-    return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+    return ownBuffer(await fs.readFile(fileURLToPath(url)));
   }
   const response = await fetch(url);
   if (!response.ok) throw new Error(`No se pudo leer ${url}: estado ${response.status}`);
@@ -78,9 +82,6 @@ export const DEFAULT_SKIA_SOURCES: SkiaSources = Object.freeze({
 
 /** The bytes at an address: `data:` addresses are decoded from their text, never fetched. */
 export async function readResource(url: string, fetchBytes: FetchBytes): Promise<ArrayBuffer> {
-  if (isDataUrl(url)) {
-    const bytes = decodeDataUrl(url);
-    return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
-  }
+  if (isDataUrl(url)) return ownBuffer(decodeDataUrl(url));
   return fetchBytes(url);
 }

@@ -1,8 +1,8 @@
 // Helpers for the pixel tests: a raster surface with a painter over it and pixel read-back.
 import type { CanvasKit } from "canvaskit-wasm";
-import type { ImageStore } from "../render";
+import type { ImageDrawOptions, ImageStore } from "../render";
 import { createImageStore } from "../render";
-import { makeRasterSurface } from "./rasterSurface";
+import { makeRasterSurface, rgbaInfo } from "./rasterSurface";
 import type { GraphicsRuntime } from "./runtime";
 import { SkiaPainter } from "./skiaPainter";
 
@@ -34,13 +34,9 @@ export function pixelSurface(
   });
   const pixels = () => {
     surface.flush();
-    return surface.getCanvas().readPixels(0, 0, {
-      width,
-      height,
-      colorType: ck.ColorType.RGBA_8888,
-      alphaType: ck.AlphaType.Unpremul,
-      colorSpace: ck.ColorSpace.SRGB,
-    }) as Uint8Array;
+    return surface
+      .getCanvas()
+      .readPixels(0, 0, rgbaInfo(ck, width, height, ck.AlphaType.Unpremul)) as Uint8Array;
   };
   return {
     painter,
@@ -55,6 +51,17 @@ export function pixelSurface(
   };
 }
 
+/** Options that draw the whole of a 4 × 4 image as it is. */
+export const PLAIN_IMAGE: ImageDrawOptions = Object.freeze({
+  source: Object.freeze({ x: 0, y: 0, width: 4, height: 4 }),
+  cornerRadius: 0,
+  blur: 0,
+  grayscale: 0,
+  brightness: 1,
+  tint: null,
+  recolor: null,
+});
+
 /** A decoded image of a solid-colour or per-pixel pattern, for image-drawing tests. */
 export function makeTestImage(
   ck: CanvasKit,
@@ -66,17 +73,7 @@ export function makeTestImage(
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) data.set(colorAt(x, y), (y * width + x) * 4);
   }
-  return ck.MakeImage(
-    {
-      width,
-      height,
-      colorType: ck.ColorType.RGBA_8888,
-      alphaType: ck.AlphaType.Unpremul,
-      colorSpace: ck.ColorSpace.SRGB,
-    },
-    data,
-    width * 4,
-  )!;
+  return ck.MakeImage(rgbaInfo(ck, width, height, ck.AlphaType.Unpremul), data, width * 4)!;
 }
 
 /** Fails unless the colours differ by at most `tolerance` in every channel. */

@@ -1,4 +1,5 @@
 import type { CanvasKit } from "canvaskit-wasm";
+import { drawPng } from "./raster";
 
 // Vantile's own mark: a light "V" under a small coral tile, on a dark rounded square.
 const GRID = 1024;
@@ -17,13 +18,8 @@ export function appIconSvg(): string {
 }
 
 export function appIconPng(ck: CanvasKit, size: number): Uint8Array {
-  const surface = ck.MakeSurface(size, size);
-  if (!surface) throw new Error(`No ${size} × ${size} raster surface`);
-  const paint = new ck.Paint();
-  paint.setAntiAlias(true);
-  try {
-    const canvas = surface.getCanvas();
-    canvas.clear(ck.TRANSPARENT);
+  const failure = `Could not encode the ${size}-pixel application icon`;
+  return drawPng(ck, size, size, failure, (canvas, paint) => {
     canvas.scale(size / GRID, size / GRID);
     for (const layer of LAYERS) {
       const path = ck.Path.MakeFromSVGString(layer.d);
@@ -32,16 +28,7 @@ export function appIconPng(ck: CanvasKit, size: number): Uint8Array {
       canvas.drawPath(path, paint);
       path.delete();
     }
-    surface.flush();
-    const image = surface.makeImageSnapshot();
-    const png = image.encodeToBytes(ck.ImageFormat.PNG);
-    image.delete();
-    if (!png) throw new Error(`Could not encode the ${size}-pixel application icon`);
-    return png;
-  } finally {
-    paint.delete();
-    surface.delete();
-  }
+  });
 }
 
 /** A Windows icon whose images are PNG-compressed, as Windows Vista and later read them. */

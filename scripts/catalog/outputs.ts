@@ -12,6 +12,24 @@ import { twemojiShapesModule } from "./stickerArt";
 /** Repository-relative path to content: text for sources, bytes for binary assets. */
 export type CatalogOutputs = Map<string, string | Uint8Array>;
 
+/** The bytes written for an output. */
+export function outputBytes(content: string | Uint8Array): Uint8Array {
+  return typeof content === "string" ? Buffer.from(content, "utf8") : content;
+}
+
+/** The outputs whose file under `root` is missing or holds other bytes, in output order. */
+export function staleOutputs(outputs: CatalogOutputs, root: string): string[] {
+  return [...outputs]
+    .filter(([file, content]) => {
+      try {
+        return Buffer.compare(readFileSync(join(root, file)), outputBytes(content)) !== 0;
+      } catch {
+        return true;
+      }
+    })
+    .map(([file]) => file);
+}
+
 /** Everything the generator writes, built in memory. */
 export async function generateCatalog(): Promise<CatalogOutputs> {
   const ck = await loadCanvasKit();

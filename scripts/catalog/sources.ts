@@ -8,20 +8,20 @@ const require = createRequire(import.meta.url);
 export function packageDir(name: string): string {
   for (const base of require.resolve.paths(name) ?? []) {
     const dir = join(base, name);
-    if (existsSync(join(dir, "package.json")) && packageName(dir) === name) return dir;
+    if (existsSync(join(dir, "package.json")) && packageJson(dir).name === name) return dir;
   }
   throw new Error(`Package ${name} is not installed`);
 }
 
-function packageName(dir: string): string {
-  return (JSON.parse(readFileSync(join(dir, "package.json"), "utf8")) as { name: string }).name;
+function packageJson(dir: string): { name: string; version: string } {
+  return JSON.parse(readFileSync(join(dir, "package.json"), "utf8")) as {
+    name: string;
+    version: string;
+  };
 }
 
 export function packageVersion(name: string): string {
-  const pkg = JSON.parse(readFileSync(join(packageDir(name), "package.json"), "utf8")) as {
-    version: string;
-  };
-  return pkg.version;
+  return packageJson(packageDir(name)).version;
 }
 
 export const TWEMOJI_SVG_DIR = (): string => join(packageDir("@discordapp/twemoji"), "dist", "svg");

@@ -1,4 +1,5 @@
 import type { PlatformId } from "../../model";
+import { PLATFORM_IDS } from "../../model";
 import { PLATFORM_ICONS } from "../../catalog";
 import { IDENTITY_TRANSFORM } from "../animation";
 import { badgeGrid } from "../badgeGrid";
@@ -75,19 +76,7 @@ describe("badgeGrid", () => {
       ],
     ],
   ])("%s", (_name, n, layout, places) => {
-    const platforms = (
-      [
-        "spotify",
-        "ytmusic",
-        "appleMusic",
-        "youtube",
-        "amazonMusic",
-        "deezer",
-        "tidal",
-        "soundcloud",
-        "bandcamp",
-      ] as PlatformId[]
-    ).slice(0, n);
+    const platforms = PLATFORM_IDS.slice(0, n);
     const box = { x: 10, y: 20, width: 300, height: 300 };
     const cells = badgeGrid(box, platforms, layout, 0, false);
     const columns = Math.max(...places.map(([c]) => c)) + 1;
