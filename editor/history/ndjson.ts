@@ -35,8 +35,8 @@ export interface DecodedHistory {
 export function decodeHistoryNdjson(text: string): DecodedHistory {
   const entries: HistoryEntry[] = [];
   let skipped = 0;
-  for (const piece of text.split("\n")) {
-    const line = piece.trim();
+  for (const part of text.split("\n")) {
+    const line = part.trim();
     if (line === "") continue;
     const value = parseOrUndefined(line);
     if (isEntry(value)) entries.push(value);

@@ -26,7 +26,7 @@ export type GifEncoder = (
   size: { width: number; height: number },
 ) => Promise<Uint8Array>;
 
-/** The export subsystem's pieces the host runs an export with. */
+/** What the export subsystem lends the host runs an export with. */
 export interface ExportTools<Request, Plan extends ExportPlanShape = ExportPlanShape> {
   runExport(
     request: Request,

@@ -89,7 +89,7 @@ export function writeZip(entries: readonly ZipInputEntry[], at: Date): Uint8Arra
   let o = centralOffset;
   for (const p of prepared) {
     view.setUint32(o, 0x02014b50, true);
-    view.setUint16(o + 4, VERSION, true); // made by: MS-DOS host (0), spec 2.0
+    view.setUint16(o + 4, VERSION, true); // made by: MS-DOS host (0), ZIP version 2.0
     view.setUint16(o + 6, VERSION, true);
     view.setUint16(o + 8, p.flags, true);
     view.setUint16(o + 10, p.method, true);
