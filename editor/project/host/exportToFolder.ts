@@ -26,7 +26,7 @@ export type GifEncoder = (
   size: { width: number; height: number },
 ) => Promise<Uint8Array>;
 
-/** What the export subsystem lends the host runs an export with. */
+/** The export subsystem's functions, with which the host runs an export. */
 export interface ExportTools<Request, Plan extends ExportPlanShape = ExportPlanShape> {
   runExport(
     request: Request,
