@@ -1,5 +1,4 @@
 #include "host.hpp"
-#include "states.hpp"
 
 namespace vantile::host {
 
@@ -8,21 +7,14 @@ bool dispatch_command(shell::AppHandle& /*app*/, const shell::Call& /*call*/,
   return false;
 }
 
+void open_project_from_args(shell::AppHandle& /*app*/, const Args& /*args*/) {
+  // Only receives them for now: handing a project file over to the page is not built yet.
+}
+
 void on_main_window_destroyed(shell::AppHandle& app, std::string_view label,
                               shell::WindowEvent event) {
   if (event != shell::WindowEvent::Destroyed || label != "main") return;
   app.exit(0);
-}
-
-shell::AppBuilder assemble() {
-  shell::AppBuilder builder;
-  builder.manage(std::make_shared<OauthState>());
-  builder.manage(std::make_shared<PendingOpen>());
-  // The shell services (URL opener, dialogs, file system, HTTP, key-value store) register here,
-  // then the command handler, then deep link, updater, process control and single instance.
-  builder.invoke_handler(&dispatch_command);
-  builder.on_window_event(&on_main_window_destroyed);
-  return builder;
 }
 
 }  // namespace vantile::host

@@ -48,7 +48,7 @@ Options parse_options(int argc, char** argv) {
 void run(int argc, char** argv) {
   Options options = parse_options(argc, argv);
   const manifest::EmbeddedTable& table = manifest::embedded_table();
-  shell::AppBuilder builder = assemble();
+  shell::AppBuilder builder = assemble(Args(argv, argv + argc));
 
   auto started = run_startup_thread([&table, &options]() -> std::unique_ptr<manifest::Context> {
     // Over two lines on purpose: the report must still be one line.

@@ -1,6 +1,8 @@
 #include "app.hpp"
 
 #include <iostream>
+#include <stdexcept>
+#include <utility>
 
 namespace vantile::shell {
 
@@ -15,6 +17,7 @@ AppBuilder& AppBuilder::invoke_handler(AppCommandHandler handler) {
 }
 
 AppBuilder& AppBuilder::setup(SetupHook hook) {
+  if (setup_) throw std::logic_error("el gancho de arranque ya está registrado");
   setup_ = std::move(hook);
   return *this;
 }
@@ -69,7 +72,7 @@ int App::run() {
       throw SetupError(e.what());
     }
   }
-  if (setup_) setup_(*this);
+  if (auto hook = std::exchange(setup_, nullptr)) hook(*this);
   backend_->run();
   return exit_code_;
 }

@@ -68,6 +68,8 @@ class AppBuilder {
   }
   AppBuilder& service(std::unique_ptr<Service> service);
   AppBuilder& invoke_handler(AppCommandHandler handler);
+  // The one setup hook, run once on the main thread when the event loop is ready, after the
+  // configured windows exist. A second registration is a programming error and throws.
   AppBuilder& setup(SetupHook hook);
   AppBuilder& on_window_event(WindowListener listener);
 
@@ -94,8 +96,8 @@ class App final : public AppHandle, private BackendHost, private WindowControl {
   App(std::unique_ptr<manifest::Context> context, std::unique_ptr<Backend> backend);
   ~App() override;
 
-  // Creates the configured windows, runs the setup hook, then the event loop. Returns the exit
-  // code; throws SetupError when a window cannot be created.
+  // Creates the configured windows, runs the setup hook (only on the first call), then the
+  // event loop. Returns the exit code; throws SetupError when a window cannot be created.
   int run();
 
   [[nodiscard]] const manifest::Context& context() const override { return *context_; }

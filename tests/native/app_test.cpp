@@ -1,9 +1,12 @@
-// The assembled application on an in-memory backend: close with hold-back, destroy, exit code,
-// and the start-up thread.
+// The assembled application on an in-memory backend: the order of assembly, the setup hook,
+// close with hold-back, destroy, exit code, and the start-up thread.
 #include "app.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+
+#include <thread>
+#include <type_traits>
 
 #include "host.hpp"
 #include "navigation.hpp"
@@ -21,6 +24,8 @@ class FakeBackend : public Backend {
     std::vector<std::string> scripts;
     std::vector<std::string> destroyed;
     std::vector<std::string> created;
+    // What the backend and the application's parts did, in order.
+    std::vector<std::string> steps;
     bool quit = false;
     bool fail_window = false;
     bool fail_init = false;
@@ -28,14 +33,16 @@ class FakeBackend : public Backend {
   explicit FakeBackend(Log& log) : log_(log) {}
   void init() override {
     if (log_.fail_init) throw std::runtime_error("sin pantalla");
+    log_.steps.emplace_back("init");
   }
   void create_window(const manifest::WindowConfig& c, const manifest::Context&,
                      BackendHost& host) override {
     if (log_.fail_window) throw std::runtime_error("sin vista web");
     log_.created.push_back(c.label);
+    log_.steps.push_back("window " + c.label);
     host_ = &host;
   }
-  void run() override {}
+  void run() override { log_.steps.emplace_back("loop"); }
   void quit() override { log_.quit = true; }
   void run_script(std::string_view, const std::string& s) override { log_.scripts.push_back(s); }
   bool destroy_later(std::string_view label) override {
@@ -51,8 +58,9 @@ class FakeBackend : public Backend {
 };
 
 std::unique_ptr<App> make_app(FakeBackend::Log& log) {
-  return host::assemble().build(manifest::build_app_context(manifest::EmbeddedTable{}),
-                                std::make_unique<FakeBackend>(log));
+  return host::assemble(host::Args{"/usr/bin/vantile", "portada.vantile"})
+      .build(manifest::build_app_context(manifest::EmbeddedTable{}),
+             std::make_unique<FakeBackend>(log));
 }
 
 BridgeResponse call(App& app, const std::string& key, const std::string& body) {
@@ -65,6 +73,100 @@ BridgeResponse call(App& app, const std::string& key, const std::string& body) {
   BridgeResponse out;
   app.backend_host().on_ipc(r, [&](BridgeResponse resp) { out = std::move(resp); });
   return out;
+}
+
+// Records what the host registers, in order, without building anything.
+struct RecordingBuilder {
+  std::vector<std::string> steps;
+  SetupHook hook;
+
+  template <class T>
+  RecordingBuilder& manage(std::shared_ptr<T> state) {
+    if constexpr (std::is_same_v<T, host::OauthState>) {
+      steps.emplace_back(state->listener_fd ? "OauthState (full)" : "OauthState");
+    } else if constexpr (std::is_same_v<T, host::PendingOpen>) {
+      steps.emplace_back(state->path ? "PendingOpen (full)" : "PendingOpen");
+    } else {
+      steps.emplace_back("unknown state");
+    }
+    return *this;
+  }
+  RecordingBuilder& service(std::unique_ptr<Service> s) {
+    steps.push_back("service " + std::string(s->name()));
+    return *this;
+  }
+  RecordingBuilder& invoke_handler(AppCommandHandler h) {
+    steps.emplace_back(h ? "command handler" : "empty command handler");
+    return *this;
+  }
+  RecordingBuilder& setup(SetupHook h) {
+    steps.emplace_back(h ? "setup hook" : "empty setup hook");
+    hook = std::move(h);
+    return *this;
+  }
+  RecordingBuilder& on_window_event(WindowListener l) {
+    steps.emplace_back(l ? "window listener" : "empty window listener");
+    return *this;
+  }
+};
+
+TEST(Assembly, RegistersStatesHandlerSetupHookAndListenerInThatOrder) {
+  RecordingBuilder builder;
+  host::assemble(builder, host::Args{"/usr/bin/vantile", "portada.vantile"});
+  EXPECT_EQ(builder.steps, (std::vector<std::string>{"OauthState", "PendingOpen", "command handler",
+                                                     "setup hook", "window listener"}));
+}
+
+// A service that notes when the application sets it up.
+class NotingService : public Service {
+ public:
+  NotingService(std::string name, std::vector<std::string>& steps)
+      : name_(std::move(name)), steps_(steps) {}
+  [[nodiscard]] std::string_view name() const override { return name_; }
+  void setup(AppHandle& /*app*/) override { steps_.push_back("service " + name_); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& steps_;
+};
+
+TEST(App, SetupHookRunsOnceOnTheCallingThreadAfterTheWindowAndBeforeTheLoop) {
+  FakeBackend::Log log;
+  int calls = 0;
+  std::thread::id hook_thread;
+  AppBuilder builder;
+  builder.service(std::make_unique<NotingService>("a", log.steps))
+      .service(std::make_unique<NotingService>("b", log.steps))
+      .setup([&](AppHandle& app) {
+        ++calls;
+        hook_thread = std::this_thread::get_id();
+        log.steps.emplace_back("hook");
+        // The window exists, so the hook can reach it.
+        EXPECT_TRUE(app.focus_window("main"));
+      });
+  EXPECT_THROW(builder.setup([](AppHandle&) {}), std::logic_error);
+  auto app = builder.build(manifest::build_app_context(manifest::EmbeddedTable{}),
+                           std::make_unique<FakeBackend>(log));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"init", "service a", "service b", "window main",
+                                                 "hook", "loop"}));
+  EXPECT_EQ(hook_thread, std::this_thread::get_id());
+
+  (void)app->run();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(App, SetupHookDoesNotRunWhenTheWindowCannotBeCreated) {
+  FakeBackend::Log log;
+  log.fail_window = true;
+  bool ran = false;
+  AppBuilder builder;
+  builder.setup([&](AppHandle&) { ran = true; });
+  auto app = builder.build(manifest::build_app_context(manifest::EmbeddedTable{}),
+                           std::make_unique<FakeBackend>(log));
+  EXPECT_THROW(app->run(), SetupError);
+  EXPECT_FALSE(ran);
 }
 
 TEST(App, RunCreatesTheMainWindowAndRegistersBothStates) {
