@@ -5,7 +5,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "../shell/gtk/gio_opener.hpp"
 #include "../shell/gtk/gtk_backend.hpp"
+#include "../shell/memory_opener.hpp"
 #include "startup.hpp"
 
 namespace vantile::host {
@@ -43,12 +45,19 @@ Options parse_options(int argc, char** argv) {
   std::exit(101);
 }
 
+std::shared_ptr<shell::UrlOpener> make_opener(const Options& options) {
+  // Under automation the tests follow links: they must never start a browser.
+  if (options.automation) return std::make_shared<shell::MemoryUrlOpener>();
+  return std::make_shared<shell::gtk::GioUrlOpener>();
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
   Options options = parse_options(argc, argv);
   const manifest::EmbeddedTable& table = manifest::embedded_table();
   shell::AppBuilder builder = assemble(Args(argv, argv + argc));
+  builder.url_opener(make_opener(options));
 
   auto started = run_startup_thread([&table, &options]() -> std::unique_ptr<manifest::Context> {
     // Over two lines on purpose: the report must still be one line.

@@ -1,6 +1,5 @@
 #include "app.hpp"
 
-#include <iostream>
 #include <stdexcept>
 #include <utility>
 
@@ -27,12 +26,18 @@ AppBuilder& AppBuilder::on_window_event(WindowListener listener) {
   return *this;
 }
 
+AppBuilder& AppBuilder::url_opener(std::shared_ptr<UrlOpener> opener) {
+  opener_ = std::move(opener);
+  return *this;
+}
+
 std::unique_ptr<App> AppBuilder::build(std::unique_ptr<manifest::Context> context,
                                        std::unique_ptr<Backend> backend) {
   auto app = std::make_unique<App>(std::move(context), std::move(backend));
   app->states_ = std::move(states_);
   app->setup_ = std::move(setup_);
   app->listeners_ = std::move(listeners_);
+  app->opener_ = std::move(opener_);
   app->backend_->init();
   for (auto& s : services_) {
     s->setup(*app);
@@ -50,7 +55,10 @@ std::unique_ptr<App> AppBuilder::build(std::unique_ptr<manifest::Context> contex
 }
 
 App::App(std::unique_ptr<manifest::Context> context, std::unique_ptr<Backend> backend)
-    : context_(std::move(context)), backend_(std::move(backend)), bridge_(context_->authority) {
+    : context_(std::move(context)),
+      backend_(std::move(backend)),
+      bridge_(context_->authority),
+      opener_scope_(context_->authority.opener_scope()) {
   events_.set_runner([this](const std::string& script) {
     if (backend_) backend_->run_script("main", script);
   });
@@ -117,8 +125,9 @@ void App::on_page_started(std::string_view /*label*/) {
 }
 
 void App::on_open_outside(std::string_view uri) {
-  // The URL opener service is not part of this build yet: the link stays closed.
-  std::cerr << "vantile: enlace externo no abierto: " << uri << "\n";
+  // The backend has already kept the window where it is; only the opener's scope decides
+  // whether the link leaves the program at all. Anything else is dropped without a word.
+  if (opener_ && opener_scope_.allows(uri)) opener_->open(uri);
 }
 
 void App::on_drag(std::string_view /*label*/, const DragEvent& event) {

@@ -15,6 +15,7 @@
 #include "backend.hpp"
 #include "bridge.hpp"
 #include "events.hpp"
+#include "opener.hpp"
 
 namespace vantile::shell {
 
@@ -72,6 +73,8 @@ class AppBuilder {
   // configured windows exist. A second registration is a programming error and throws.
   AppBuilder& setup(SetupHook hook);
   AppBuilder& on_window_event(WindowListener listener);
+  // Where links to the web and to mail go. Without one, such links are dropped.
+  AppBuilder& url_opener(std::shared_ptr<UrlOpener> opener);
 
   // Builds the application: prepares the backend and sets the services up. Throws on failure.
   [[nodiscard]] std::unique_ptr<App> build(std::unique_ptr<manifest::Context> context,
@@ -83,6 +86,7 @@ class AppBuilder {
   AppCommandHandler handler_;
   SetupHook setup_;
   std::vector<WindowListener> listeners_;
+  std::shared_ptr<UrlOpener> opener_;
 };
 
 // Raised when the windows cannot be created once the event loop is ready.
@@ -127,6 +131,9 @@ class App final : public AppHandle, private BackendHost, private WindowControl {
   std::vector<std::unique_ptr<Service>> services_;
   SetupHook setup_;
   std::vector<WindowListener> listeners_;
+  std::shared_ptr<UrlOpener> opener_;
+  // Compiled once: the permission list never changes while the program runs.
+  manifest::UrlScope opener_scope_;
   int exit_code_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "host.hpp"
+#include "memory_opener.hpp"
 #include "navigation.hpp"
 #include "startup.hpp"
 #include "states.hpp"
@@ -293,6 +294,51 @@ TEST(Navigation, OnlyTheAppOriginStaysInTheWindow) {
                                    {"", Navigation::Refuse}}) {
     EXPECT_EQ(decide_navigation(c.uri), c.expected) << c.uri;
   }
+}
+
+// What the web view's checks hand on, and what then leaves the program: the window keeps its
+// page either way, and only what the opener's scope allows reaches the user's default program.
+TEST(Navigation, OnlyWebAndMailLinksInTheOpenerScopeReachTheOpener) {
+  struct Case {
+    const char* uri;
+    Navigation navigation;
+    bool opened;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"https://open.spotify.com/track/1?si=a#t", Navigation::OpenOutside, true},
+           {"http://example.com:8080/", Navigation::OpenOutside, true},
+           {"mailto:hola@vantile.app?subject=Portada", Navigation::OpenOutside, true},
+           {"tel:+34600000000", Navigation::OpenOutside, true},
+           // Looks like example.com, goes to evil.net: the scope refuses user-info.
+           {"http://example.com@evil.net/", Navigation::OpenOutside, false},
+           {"https://ana:secreto@example.com/", Navigation::OpenOutside, false},
+           {"http:example.com", Navigation::Refuse, false},
+           {"file:///home/ana/portada.png", Navigation::Refuse, false},
+           {"javascript:alert(1)", Navigation::Refuse, false},
+           {"data:text/html,<p>x</p>", Navigation::Refuse, false},
+           {"ftp://example.com/", Navigation::Refuse, false},
+           {"vantile://localhost/index.html", Navigation::Allow, false}}) {
+    EXPECT_EQ(decide_navigation(c.uri), c.navigation) << c.uri;
+    FakeBackend::Log log;
+    auto opener = std::make_shared<MemoryUrlOpener>();
+    AppBuilder builder;
+    builder.url_opener(opener);
+    auto app = builder.build(manifest::build_app_context(manifest::EmbeddedTable{}),
+                             std::make_unique<FakeBackend>(log));
+    // A backend that hands on more than it should still opens nothing outside the scope.
+    app->backend_host().on_open_outside(c.uri);
+    EXPECT_EQ(opener->opened(),
+              c.opened ? std::vector<std::string>{c.uri} : std::vector<std::string>{})
+        << c.uri;
+  }
+}
+
+TEST(Navigation, WithoutAnOpenerLinksAreDropped) {
+  FakeBackend::Log log;
+  auto app = make_app(log);
+  app->backend_host().on_open_outside("https://example.com/");
+  EXPECT_TRUE(log.scripts.empty());
+  EXPECT_TRUE(log.destroyed.empty());
 }
 
 TEST(Startup, RunsTheBodyOnAThreadWithAnEightMebibyteStack) {

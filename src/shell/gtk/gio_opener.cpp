@@ -1,0 +1,33 @@
+#include "gio_opener.hpp"
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+namespace vantile::shell::gtk {
+namespace {
+
+void launched(GObject* /*source*/, GAsyncResult* result, gpointer /*data*/) {
+  GError* error = nullptr;
+  // Nobody waits for the outcome: a link that cannot be shown is simply not shown.
+  if (g_app_info_launch_default_for_uri_finish(result, &error) == FALSE && error != nullptr) {
+    g_error_free(error);
+  }
+}
+
+}  // namespace
+
+void GioUrlOpener::open(std::string_view url) {
+  const std::string uri(url);
+  // The display's launch context tells the desktop which window asked (startup notification).
+  GdkDisplay* display = gdk_display_get_default();
+  GAppLaunchContext* context =
+      display != nullptr ? G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display))
+                         : nullptr;
+  // The asynchronous launch never waits on the started program (or the portal) on this thread;
+  // the callback takes no pointer to this object, so it may outlive it.
+  g_app_info_launch_default_for_uri_async(uri.c_str(), context, nullptr, &launched, nullptr);
+  if (context != nullptr) g_object_unref(context);
+}
+
+}  // namespace vantile::shell::gtk
