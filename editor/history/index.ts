@@ -17,7 +17,13 @@ export { recordEdit, redoStep, undoStep } from "./record";
 export { replayHistory, restoreBatch } from "./replay";
 export { flushableCount, snapshotDue } from "./flushRule";
 export type { DecodedHistory } from "./ndjson";
-export { decodeHistoryNdjson, encodeNdjson } from "./ndjson";
+export { MAX_HISTORY_CHARS, decodeHistoryBytes, decodeHistoryNdjson, encodeNdjson } from "./ndjson";
+export {
+  MAX_JSON_DEPTH,
+  MAX_JSON_FILE_BYTES,
+  StoredJsonError,
+  parseStoredJson,
+} from "./storedJson";
 export type { ProjectManifest, SavePoint, StoredManifest } from "./manifest";
 export { encodeManifest } from "./manifest";
 export { PREVIEW_MIME_TYPES, extensionOf, previewMimeType } from "./savePoints";
@@ -32,5 +38,10 @@ export { withoutStorage } from "./projectFiles";
 export type { WorkspaceStore } from "./workspaceStore";
 export { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
 export type { Clock, Scheduler } from "./clock";
-export type { SaveVersionOptions, SessionOptions } from "./projectSession";
+export type {
+  SaveVersionOptions,
+  SessionOptions,
+  WorkspaceCheck,
+  WorkspaceParts,
+} from "./projectSession";
 export { ProjectSession } from "./projectSession";

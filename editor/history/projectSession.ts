@@ -4,7 +4,13 @@ import { newId } from "../model";
 import type { Clock, Scheduler } from "./clock";
 import { systemClock, systemScheduler } from "./clock";
 import { flushableCount, heldBackUntil, snapshotDue } from "./flushRule";
-import type { EditOptions, EditStep, HistoryState, UndoRedoStep } from "./historyEntry";
+import type {
+  EditOptions,
+  EditStep,
+  HistoryEntry,
+  HistoryState,
+  UndoRedoStep,
+} from "./historyEntry";
 import {
   currentSeqOf,
   emptyHistory,
@@ -42,7 +48,7 @@ import {
   isPreviewPath,
   previewPath,
 } from "./workspaceLayout";
-import { readFolder, readHistory, readWorkspace } from "./workspaceReader";
+import { readFolder, readHistory, readWorkspace, type StoredWorkspace } from "./workspaceReader";
 import type { WorkspaceStore } from "./workspaceStore";
 import { encodeText } from "./workspaceText";
 
@@ -55,6 +61,26 @@ export interface SessionOptions {
   readonly now?: Clock;
   /** Runs the deferred write of a held-back entry; the system timers when absent. */
   readonly timers?: Scheduler;
+  /** Checks a workspace's files on reopening; they are taken as they are when absent. */
+  readonly checkWorkspace?: WorkspaceCheck;
+}
+
+/** What reopening reads of a workspace, before the history is replayed. */
+export interface WorkspaceParts {
+  readonly manifest: ProjectManifest;
+  readonly document: StoredDocument;
+  readonly entries: HistoryEntry[];
+}
+
+/**
+ * The project-file layer's check of a workspace, which history cannot import: a damaged file
+ * must fail as the caller's own error on opening, not later inside a render or an edit.
+ */
+export interface WorkspaceCheck {
+  /** The parts as they will be used; throws when they are not a project this version opens. */
+  check(parts: WorkspaceParts): WorkspaceParts;
+  /** The error to raise instead of a workspace file that is not readable JSON. */
+  unreadable(error: SyntaxError): Error;
 }
 
 export interface SaveVersionOptions {
@@ -132,7 +158,7 @@ export class ProjectSession {
     location: ProjectLocation,
     options: SessionOptions,
   ): Promise<ProjectSession | null> {
-    const stored = await readWorkspace(options.store);
+    const stored = await readCheckedWorkspace(options);
     if (stored === null) return null;
     const { manifest, document, snapshotSeq, entries, logEndsMidLine } = stored;
     return ProjectSession.open(
@@ -485,4 +511,22 @@ export class ProjectSession {
         .catch(() => undefined);
     });
   }
+}
+
+async function readCheckedWorkspace(options: SessionOptions): Promise<StoredWorkspace | null> {
+  const check = options.checkWorkspace;
+  if (!check) return readWorkspace(options.store);
+  let stored: StoredWorkspace | null;
+  try {
+    stored = await readWorkspace(options.store);
+  } catch (error) {
+    throw error instanceof SyntaxError ? check.unreadable(error) : error;
+  }
+  if (stored === null) return null;
+  const checked = check.check({
+    manifest: stored.manifest,
+    document: stored.document,
+    entries: stored.entries,
+  });
+  return { ...stored, ...checked };
 }

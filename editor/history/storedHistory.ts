@@ -1,9 +1,7 @@
 // Bringing a stored snapshot forward with the log entries that follow it.
-import type { Operation, Project } from "../model";
-import { OPERATION_TYPES, applyOperations } from "../model";
+import type { Project } from "../model";
+import { applyOperations, isKnownOperation } from "../model";
 import type { HistoryEntry } from "./historyEntry";
-
-const KNOWN_TYPES = new Set<string>(OPERATION_TYPES);
 
 /**
  * The entries whose operation this version can apply. An entry of an unknown operation
@@ -12,13 +10,6 @@ const KNOWN_TYPES = new Set<string>(OPERATION_TYPES);
  */
 export function usableEntries(entries: readonly HistoryEntry[]): HistoryEntry[] {
   return entries.filter((entry) => isKnownOperation(entry.op));
-}
-
-function isKnownOperation(op: unknown): op is Operation {
-  if (typeof op !== "object" || op === null) return false;
-  const { type, ops } = op as { type?: unknown; ops?: unknown };
-  if (typeof type !== "string" || !KNOWN_TYPES.has(type)) return false;
-  return type !== "batch" || (Array.isArray(ops) && ops.every(isKnownOperation));
 }
 
 /** The snapshot with the operations of the entries newer than `snapshotSeq` applied in order. */

@@ -2,12 +2,12 @@
 import type { HistoryEntry } from "./historyEntry";
 import type { ProjectManifest, StoredManifest } from "./manifest";
 import { normalizeManifest } from "./manifest";
-import { decodeHistoryNdjson } from "./ndjson";
+import { decodeHistoryBytes } from "./ndjson";
 import type { StoredDocument } from "./projectFiles";
 import { decodeSnapshot } from "./snapshotFile";
 import { DOCUMENT_PATH, HISTORY_PATH, MANIFEST_PATH } from "./workspaceLayout";
 import type { WorkspaceStore } from "./workspaceStore";
-import { decodeText, parseJsonObject } from "./workspaceText";
+import { parseJsonObject } from "./workspaceText";
 
 export interface StoredWorkspace {
   readonly manifest: ProjectManifest;
@@ -47,10 +47,10 @@ async function readLog(
 ): Promise<{ entries: HistoryEntry[]; endsMidLine: boolean }> {
   const bytes = await store.read(HISTORY_PATH);
   if (bytes === null) return { entries: [], endsMidLine: false };
-  const text = decodeText(bytes);
+  const { entries, text } = decodeHistoryBytes(bytes);
   // A program stopped during an append leaves a line without its "\n".
   const endsMidLine = text.slice(text.lastIndexOf("\n") + 1).trim() !== "";
-  return { entries: decodeHistoryNdjson(text).entries, endsMidLine };
+  return { entries, endsMidLine };
 }
 
 /** The files directly inside a folder, keyed by their name after the folder, in path order. */

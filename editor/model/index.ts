@@ -52,3 +52,9 @@ export {
 export { applyOperation, applyOperations } from "./apply";
 export { invertOperation } from "./invert";
 export { operationLabel } from "./op-labels";
+export {
+  RecordShapeError,
+  checkDocumentShape,
+  checkOperationShape,
+  isKnownOperation,
+} from "./shape";

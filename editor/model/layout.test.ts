@@ -7,7 +7,7 @@ import {
   toPixelRect,
 } from "./index";
 import type { Artboard, Box, Constraints, ElementPlacement } from "./index";
-import { artboard, project, textElement } from "./fixtures";
+import { artboard, project, textElement } from "./testing";
 
 const square = artboard("cuadrado");
 const story = artboard("story", { a: 16, b: 9 }, "vertical");

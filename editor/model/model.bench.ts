@@ -5,7 +5,7 @@ import { castDraft, produce } from "immer";
 import { bench, describe } from "vitest";
 import { applyOperation, ASPECT_PRESETS } from "./index";
 import type { BatchOp, Element, ElementUpdateOp, Project } from "./index";
-import { artboard, project, shapeElement, textElement } from "./fixtures";
+import { artboard, project, shapeElement, textElement } from "./testing";
 
 const COUNT = 1000;
 const elements: Element[] = Array.from({ length: COUNT }, (_, i) =>

@@ -8,7 +8,7 @@ import {
 } from "./index";
 import type { Asset, LibraryItem, Operation, Project, ProjectFields } from "./index";
 import { deepFreeze } from "./deep-freeze";
-import { artboard, imageElement, project, shapeElement, textElement } from "./fixtures";
+import { artboard, imageElement, project, shapeElement, textElement } from "./testing";
 
 const asset: Asset = {
   id: "asset0000000000a",

@@ -6,7 +6,7 @@ import {
   primaryArtboard,
   uniqueName,
 } from "./index";
-import { project, textElement } from "./fixtures";
+import { project, textElement } from "./testing";
 
 describe("createProject", () => {
   it("makes an empty project with one square primary artboard", () => {

@@ -1,6 +1,6 @@
 import { contentSignature, findLibraryItem } from "./index";
 import type { Element, LibraryItem, TextFormat } from "./index";
-import { badgesElement, shapeElement, textElement, textStyle } from "./fixtures";
+import { badgesElement, shapeElement, textElement, textStyle } from "./testing";
 
 const sig = contentSignature;
 

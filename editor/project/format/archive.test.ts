@@ -1,6 +1,7 @@
 import { deflateSync } from "fflate";
 import { inflateRawSync } from "node:zlib";
 import type { HistoryEntry, ProjectManifest } from "../../history";
+import { badgesElement, textElement } from "../../model/testing";
 import {
   AT,
   PROJECT_ID,
@@ -24,14 +25,14 @@ const history = [
     at: "2024-01-02T00:00:00.000Z",
     kind: "do",
     label: "Añadir texto",
-    op: { type: "element.add", element: { id: "t2" }, index: 1 },
+    op: { type: "element.add", element: textElement("t2"), index: 1 },
   },
   {
     seq: 2,
     at: "2024-01-02T00:00:01.000Z",
     kind: "undo",
     label: "Añadir texto",
-    op: { type: "element.remove", element: { id: "t2" }, index: 1 },
+    op: { type: "element.remove", element: textElement("t2"), index: 1 },
     ref: 1,
   },
 ] as unknown as HistoryEntry[];
@@ -165,10 +166,11 @@ describe("unpackProject", () => {
   });
 
   it("migrates an old file and keeps manifest keys it does not know", () => {
+    const { iconVariant: _v, iconTint: _t, ...oldBadges } = badgesElement("b");
     const old = {
       ...currentDocument(),
       library: undefined,
-      elements: [{ id: "b", type: "platformBadges", iconColor: "#fff" }],
+      elements: [{ ...oldBadges, iconColor: "#fff" }],
     };
     const entry = {
       seq: 1,
@@ -188,8 +190,7 @@ describe("unpackProject", () => {
     expect(out.manifest.extra).toBe("sigue");
     expect(out.document.library).toEqual([]);
     expect(out.document.elements[0]).toEqual({
-      id: "b",
-      type: "platformBadges",
+      ...oldBadges,
       iconVariant: "brand",
       iconTint: null,
     });

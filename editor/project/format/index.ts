@@ -13,3 +13,4 @@ export { packProject, type PackOptions } from "./pack";
 export { isProjectId } from "./projectId";
 export { unpackProject, type UnpackOptions } from "./unpack";
 export { validateDocument } from "./validate";
+export { workspaceCheck } from "./workspaceCheck";

@@ -1,5 +1,13 @@
-import { decodeHistoryNdjson, type HistoryEntry, type ProjectManifest } from "../../history";
+import {
+  MAX_JSON_FILE_BYTES,
+  StoredJsonError,
+  decodeHistoryBytes,
+  parseStoredJson,
+  type HistoryEntry,
+  type ProjectManifest,
+} from "../../history";
 import { readZip, ZipReadError, type ZipLimits } from "../zip/zipReader";
+import { MAX_ZIP_ENTRIES } from "../zip/zipWriter";
 import { emptyByteMap, type ByteMap, type ProjectBundle, type StoredDocument } from "./bundle";
 import {
   ASSETS_PREFIX,
@@ -14,6 +22,12 @@ import { CorruptFileError } from "./errors";
 import { isJsonObject } from "./json";
 import { migrateDocument, migrateHistoryEntries } from "./migrations";
 import { isProjectId } from "./projectId";
+import {
+  checkDocumentRecords,
+  checkHistoryRecords,
+  checkManifestRecords,
+  withoutStoredLocation,
+} from "./records";
 
 export interface UnpackOptions {
   /** Bounds on the declared entry sizes; generous defaults. */
@@ -24,10 +38,26 @@ export interface UnpackOptions {
 const utf8 = new TextDecoder("utf-8");
 
 function parseJson(bytes: Uint8Array, file: string): unknown {
+  if (bytes.length > MAX_JSON_FILE_BYTES) {
+    throw new CorruptFileError(`${file} ocupa más de ${MAX_JSON_FILE_BYTES} bytes`);
+  }
   try {
-    return JSON.parse(utf8.decode(bytes));
-  } catch {
+    return parseStoredJson(utf8.decode(bytes), file);
+  } catch (error) {
+    if (error instanceof StoredJsonError && !/no es JSON válido/.test(error.message)) {
+      throw new CorruptFileError(error.message);
+    }
     throw new CorruptFileError(`${file} no es JSON válido`);
+  }
+}
+
+function readHistory(bytes: Uint8Array | undefined): HistoryEntry[] {
+  if (!bytes) return [];
+  try {
+    return decodeHistoryBytes(bytes).entries;
+  } catch (error) {
+    if (error instanceof StoredJsonError) throw new CorruptFileError(error.message);
+    throw error;
   }
 }
 
@@ -63,7 +93,11 @@ export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): P
 
   const documentBytes = files.get(DOCUMENT_FILE);
   if (!documentBytes) throw new CorruptFileError(`falta ${DOCUMENT_FILE}`);
-  const document = migrateDocument(parseJson(documentBytes, DOCUMENT_FILE), version);
+  const parsed = parseJson(documentBytes, DOCUMENT_FILE);
+  const document = migrateDocument(
+    isJsonObject(parsed) ? withoutStoredLocation(parsed) : parsed,
+    version,
+  );
 
   // The identifier names the workspace folder the project is opened into.
   if (!isProjectId(manifest.projectId)) {
@@ -75,16 +109,30 @@ export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): P
     );
   }
 
-  const historyBytes = files.get(HISTORY_FILE);
-  const read = historyBytes ? decodeHistoryNdjson(utf8.decode(historyBytes)).entries : [];
-  const history = migrateHistoryEntries<HistoryEntry>(read, version);
+  const history = migrateHistoryEntries<HistoryEntry>(
+    readHistory(files.get(HISTORY_FILE)),
+    version,
+  );
+  checkManifestRecords(manifest);
+  checkDocumentRecords(document);
+  checkHistoryRecords(history);
+
+  const assets = underPrefix(files, ASSETS_PREFIX);
+  const previews = underPrefix(files, VERSIONS_PREFIX);
+  const thumbnail = files.get(THUMBNAIL_FILE) ?? null;
+  // What opens must save again: packing writes the three text entries and these.
+  const written =
+    3 + Object.keys(assets).length + Object.keys(previews).length + (thumbnail ? 1 : 0);
+  if (written > MAX_ZIP_ENTRIES) {
+    throw new CorruptFileError(`tiene ${written} entradas y un ZIP admite ${MAX_ZIP_ENTRIES}`);
+  }
 
   return {
     manifest: { ...manifest, schemaVersion: SCHEMA_VERSION } as unknown as ProjectManifest,
     document: document as unknown as StoredDocument,
     history,
-    assets: underPrefix(files, ASSETS_PREFIX),
-    thumbnail: files.get(THUMBNAIL_FILE) ?? null,
-    previews: underPrefix(files, VERSIONS_PREFIX),
+    assets,
+    thumbnail,
+    previews,
   };
 }

@@ -3,18 +3,18 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import {
+  artboard as testArtboard,
+  badgesElement,
+  stickerElement,
+  textElement,
+} from "../../model/testing";
 import { writeZip, type ZipInputEntry } from "../zip/zipWriter";
 
 export const PROJECT_ID = "p0000000000000a1";
 export const AT = new Date(2026, 11, 16, 10, 30, 44);
 
-const artboard = {
-  id: "ab1",
-  name: "Post",
-  ratio: { a: 1, b: 1 },
-  orientation: "vertical",
-  overrides: {},
-};
+const artboard = testArtboard("ab1");
 
 function base(elements: unknown[]): Record<string, unknown> {
   return {
@@ -33,67 +33,42 @@ function base(elements: unknown[]): Record<string, unknown> {
   };
 }
 
-const text = { id: "t1", type: "text", text: "Hola" };
+// Elements as each format wrote them: the fields later steps add or rename are left out.
+const { iconVariant: _v, iconTint: _t, ...badgesV1 } = badgesElement("b1");
+const { outline: _o, shadow: _s, ...stickerV1 } = stickerElement("s1");
+
+const text = textElement("t1", { text: "Hola" });
 
 /** A document of each older format, with the elements each step touches. */
 export const OLD_DOCUMENTS: Record<number, Record<string, unknown>> = {
-  1: base([
-    text,
-    { id: "b1", type: "platformBadges", iconColor: "#000000" },
-    { id: "s1", type: "sticker" },
-  ]),
-  2: base([
-    text,
-    { id: "b1", type: "platformBadges", iconColor: "#ffffff" },
-    { id: "s1", type: "sticker" },
-  ]),
-  3: base([
-    text,
-    { id: "b1", type: "platformBadges", iconVariant: "brand", iconTint: "#ff0000" },
-    { id: "s1", type: "sticker" },
-  ]),
+  1: base([text, { ...badgesV1, iconColor: "#000000" }, stickerV1]),
+  2: base([text, { ...badgesV1, iconColor: "#ffffff" }, stickerV1]),
+  3: base([text, { ...badgesV1, iconVariant: "brand", iconTint: "#ff0000" }, stickerV1]),
   4: base([
     text,
-    { id: "b1", type: "platformBadges", iconVariant: "white" },
-    { id: "s1", type: "sticker", outline: { w: 1 } },
+    { ...badgesV1, iconVariant: "white", iconTint: null },
+    { ...stickerV1, outline: { color: "#000000", width: 0.01 } },
   ]),
   5: {
     ...base([
       text,
-      { id: "b1", type: "platformBadges", iconVariant: "black", iconTint: null },
-      { id: "s1", type: "sticker", outline: null, shadow: null },
+      { ...badgesV1, iconVariant: "black", iconTint: null },
+      { ...stickerV1, outline: null, shadow: null },
     ]),
     library: [{ x: 1 }],
   },
 };
 
+const badges = (iconVariant: string) => ({ ...badgesV1, iconVariant, iconTint: null });
+const sticker = { ...stickerV1, outline: null, shadow: null };
+
 /** What each of them is after migration to the current format. */
 export const MIGRATED_ELEMENTS: Record<number, unknown[]> = {
-  1: [
-    text,
-    { id: "b1", type: "platformBadges", iconVariant: "black", iconTint: null },
-    { id: "s1", type: "sticker", outline: null, shadow: null },
-  ],
-  2: [
-    text,
-    { id: "b1", type: "platformBadges", iconVariant: "white", iconTint: null },
-    { id: "s1", type: "sticker", outline: null, shadow: null },
-  ],
-  3: [
-    text,
-    { id: "b1", type: "platformBadges", iconVariant: "brand", iconTint: null },
-    { id: "s1", type: "sticker", outline: null, shadow: null },
-  ],
-  4: [
-    text,
-    { id: "b1", type: "platformBadges", iconVariant: "white" },
-    { id: "s1", type: "sticker", outline: null, shadow: null },
-  ],
-  5: [
-    text,
-    { id: "b1", type: "platformBadges", iconVariant: "black", iconTint: null },
-    { id: "s1", type: "sticker", outline: null, shadow: null },
-  ],
+  1: [text, badges("black"), sticker],
+  2: [text, badges("white"), sticker],
+  3: [text, badges("brand"), sticker],
+  4: [text, badges("white"), sticker],
+  5: [text, badges("black"), sticker],
 };
 
 export function currentDocument(patch: Record<string, unknown> = {}): Record<string, unknown> {

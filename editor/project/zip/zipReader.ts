@@ -150,12 +150,25 @@ function unsafeName(name: string): boolean {
   return parts.some((p, i) => p === ".." || p === "." || (p === "" && i !== parts.length - 1));
 }
 
-function checkLimits(entries: readonly CentralEntry[], limits: ZipLimits): void {
+// DEFLATE turns one byte into at most 1,032 (258-byte matches of one-bit codes); a declared
+// size beyond that cannot be true, and no buffer is sized from it.
+const MAX_INFLATE_RATIO = 1032;
+const INFLATE_SLACK = 1024;
+
+function checkLimits(entries: readonly CentralEntry[], limits: ZipLimits, length: number): void {
   let total = 0;
   for (const e of entries) {
     if (e.size > limits.maxEntryBytes) {
       throw new ZipReadError(
         `la entrada ${e.name} declara ${e.size} bytes, más de los ${limits.maxEntryBytes} admitidos`,
+      );
+    }
+    if (e.compressedSize > length) {
+      throw new ZipReadError(`los datos de ${e.name} están truncados`);
+    }
+    if (e.method === 8 && e.size > e.compressedSize * MAX_INFLATE_RATIO + INFLATE_SLACK) {
+      throw new ZipReadError(
+        `la entrada ${e.name} declara ${e.size} bytes, más de los que caben en sus datos`,
       );
     }
     total += e.size;
@@ -167,7 +180,16 @@ function checkLimits(entries: readonly CentralEntry[], limits: ZipLimits): void 
   }
 }
 
-function extract(bytes: Uint8Array, view: DataView, e: CentralEntry): Uint8Array {
+interface LocalSpan {
+  readonly entry: CentralEntry;
+  /** The local header. */
+  readonly from: number;
+  /** Where the entry's data begins and ends. */
+  readonly start: number;
+  readonly end: number;
+}
+
+function localSpan(bytes: Uint8Array, view: DataView, e: CentralEntry): LocalSpan {
   const at = e.localOffset;
   if (at + 30 > bytes.length || view.getUint32(at, true) !== SIG_LOCAL) {
     throw new ZipReadError(`cabecera local de ${e.name} no válida`);
@@ -175,6 +197,26 @@ function extract(bytes: Uint8Array, view: DataView, e: CentralEntry): Uint8Array
   const start = at + 30 + view.getUint16(at + 26, true) + view.getUint16(at + 28, true);
   const end = start + e.compressedSize;
   if (end > bytes.length) throw new ZipReadError(`los datos de ${e.name} están truncados`);
+  return { entry: e, from: at, start, end };
+}
+
+/**
+ * Entries whose local data overlap are refused: several names over one stored body would open
+ * as many entries and could not be written back as they were read.
+ */
+function checkDisjoint(spans: readonly LocalSpan[]): void {
+  const sorted = [...spans].sort((a, b) => a.from - b.from);
+  for (let i = 1; i < sorted.length; i++) {
+    if (sorted[i].from < sorted[i - 1].end) {
+      throw new ZipReadError(
+        `los datos de ${sorted[i].entry.name} se solapan con los de ${sorted[i - 1].entry.name}`,
+      );
+    }
+  }
+}
+
+function extract(bytes: Uint8Array, span: LocalSpan): Uint8Array {
+  const { entry: e, start, end } = span;
   if (e.flags & FLAG_ENCRYPTED) throw new ZipReadError(`la entrada ${e.name} está cifrada`);
   const raw = bytes.subarray(start, end);
   if (e.method === 0) {
@@ -223,11 +265,13 @@ function readAll(bytes: Uint8Array, limits: ZipLimits): Map<string, Uint8Array> 
   for (const e of entries) {
     if (unsafeName(e.name)) throw new ZipReadError(`nombre de entrada no válido: ${e.name}`);
   }
-  checkLimits(entries, limits);
+  checkLimits(entries, limits, bytes.length);
+  const spans = entries.map((e) => localSpan(bytes, view, e));
+  checkDisjoint(spans);
   const files = new Map<string, Uint8Array>();
-  for (const e of entries) {
-    if (e.name.endsWith("/")) continue; // folder entries written by other tools
-    files.set(e.name, extract(bytes, view, e));
+  for (const span of spans) {
+    if (span.entry.name.endsWith("/")) continue; // folder entries written by other tools
+    files.set(span.entry.name, extract(bytes, span));
   }
   return files;
 }

@@ -16,6 +16,9 @@ const VERSION = 20;
 const FLAG_UTF8 = 1 << 11;
 const MAX_U32 = 0xffffffff;
 
+/** Without ZIP64 records the end record counts entries in 16 bits. */
+export const MAX_ZIP_ENTRIES = 0xffff;
+
 interface Prepared {
   name: Uint8Array;
   flags: number;
@@ -39,7 +42,7 @@ function isAscii(text: string): boolean {
  */
 export function writeZip(entries: readonly ZipInputEntry[], at: Date): Uint8Array {
   const { date, time } = toDosDateTime(at);
-  if (entries.length > 0xffff)
+  if (entries.length > MAX_ZIP_ENTRIES)
     throw new RangeError(`Demasiadas entradas para un ZIP: ${entries.length}`);
   const prepared: Prepared[] = [];
   let offset = 0;

@@ -1,4 +1,4 @@
-// Small records for the model's tests and benchmark.
+// Builders of complete, valid records for tests and benchmarks of every subsystem.
 import { DEFAULT_CONSTRAINTS, DEFAULT_IMAGE_EFFECTS } from "./defaults";
 import { buildElementIndex, createProject } from "./project";
 import type {

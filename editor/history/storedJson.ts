@@ -1,0 +1,85 @@
+// Reading JSON that comes from a file. JSON.parse itself copes with any depth, but what runs on
+// its result afterwards (stringify when saving, migrations, checks) recurses, so depth is bounded
+// before parsing. Numbers such as 1e999 parse as Infinity and would be written back as null, so
+// they make the text unreadable too.
+
+/** The largest JSON file read; TextDecoder and JSON.parse fail on far less than a gigabyte. */
+export const MAX_JSON_FILE_BYTES = 256 * 1024 * 1024;
+
+/** The program writes a few tens of levels; this leaves ample room. */
+export const MAX_JSON_DEPTH = 256;
+
+/** A JSON text that cannot be used as stored data; `message` says why. */
+export class StoredJsonError extends SyntaxError {
+  override readonly name = "StoredJsonError";
+}
+
+const QUOTE = 0x22;
+const BACKSLASH = 0x5c;
+const OPEN_BRACE = 0x7b;
+const OPEN_BRACKET = 0x5b;
+const CLOSE_BRACE = 0x7d;
+const CLOSE_BRACKET = 0x5d;
+
+/** Whether brackets and braces outside strings nest deeper than `max`; one linear pass. */
+export function nestsDeeperThan(text: string, max: number): boolean {
+  let depth = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (inString) {
+      if (c === BACKSLASH) i++;
+      else if (c === QUOTE) inString = false;
+    } else if (c === QUOTE) {
+      inString = true;
+    } else if (c === OPEN_BRACE || c === OPEN_BRACKET) {
+      if (++depth > max) return true;
+    } else if (c === CLOSE_BRACE || c === CLOSE_BRACKET) {
+      depth--;
+    }
+  }
+  return false;
+}
+
+/** The path of the first number that is not finite; the value's depth is already bounded. */
+export function nonFinitePath(value: unknown, path: string): string | null {
+  if (typeof value === "number") return Number.isFinite(value) ? null : path;
+  if (typeof value !== "object" || value === null) return null;
+  if (Array.isArray(value)) {
+    for (let i = 0; i < value.length; i++) {
+      const found = nonFinitePath(value[i], `${path}[${i}]`);
+      if (found !== null) return found;
+    }
+    return null;
+  }
+  for (const key of Object.keys(value)) {
+    const found = nonFinitePath(
+      (value as Record<string, unknown>)[key],
+      path ? `${path}.${key}` : key,
+    );
+    if (found !== null) return found;
+  }
+  return null;
+}
+
+/**
+ * Parses stored JSON; throws `StoredJsonError` naming `what` when the text is not JSON, nests
+ * deeper than `MAX_JSON_DEPTH` or holds a number that is not finite.
+ */
+export function parseStoredJson(text: string, what: string): unknown {
+  if (nestsDeeperThan(text, MAX_JSON_DEPTH)) {
+    throw new StoredJsonError(`${what} anida más de ${MAX_JSON_DEPTH} niveles`);
+  }
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch (error) {
+    const reason = error instanceof Error ? error.message : String(error);
+    throw new StoredJsonError(`${what} no es JSON válido: ${reason}`, { cause: error });
+  }
+  const bad = nonFinitePath(value, "");
+  if (bad !== null) {
+    throw new StoredJsonError(`${what}: el valor de ${bad || "la raíz"} no es un número finito`);
+  }
+  return value;
+}
