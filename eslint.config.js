@@ -30,15 +30,76 @@ export default tseslint.config(
       eqeqeq: ["error", "always", { null: "ignore" }],
     },
   },
-  {
-    // The document model stays free of the interface: no React, no DOM.
-    files: ["editor/model/**/*.ts"],
+  ...layerRules(),
+);
+
+/**
+ * The editor's layers. A subsystem imports only the lower ones, and only through their
+ * `index.ts` or, in tests, their `testing.ts`; React stays in the interface layers (and the
+ * two hooks that bring the playback clock and the live canvas to them).
+ */
+function layerRules() {
+  const LOWER = {
+    model: [],
+    platform: [],
+    catalog: ["model"],
+    history: ["model"],
+    render: ["model", "catalog"],
+    skia: ["model", "catalog", "render"],
+    project: ["model", "history", "platform", "catalog", "render", "skia"],
+  };
+  const INTERFACE = ["shell", "canvas", "panels", "import", "export", "cloud"];
+  const ALL = [...Object.keys(LOWER), ...INTERFACE];
+  const REACT = ["react", "react-dom", "react/*", "react-dom/*"];
+  const REACT_HOOKS = ["editor/render/usePlaybackClock.ts", "editor/skia/useLiveCanvas.ts"];
+  // Inner files of another subsystem: anything past its folder but its index and testing entry.
+  const innerFiles = (names) =>
+    names.flatMap((n) => [`../**/${n}/*`, `!../**/${n}/index`, `!../**/${n}/testing`]);
+  const higher = (own) => ALL.filter((n) => n !== own && !LOWER[own].includes(n));
+  const configs = Object.keys(LOWER).map((own) => ({
+    files: [`editor/${own}/**/*.{ts,tsx}`],
+    ignores: REACT_HOOKS,
     rules: {
       "no-restricted-imports": [
         "error",
-        { patterns: ["react", "react-dom", "react/*", "react-dom/*", "../*"] },
+        {
+          patterns: [
+            ...REACT,
+            ...higher(own).flatMap((n) => [`../**/${n}`, `../**/${n}/**`]),
+            ...innerFiles(LOWER[own]),
+          ],
+        },
       ],
+    },
+  }));
+  configs.push({
+    files: REACT_HOOKS,
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          patterns: ALL.filter((n) => !["model", "catalog", "render"].includes(n)).flatMap((n) => [
+            `../**/${n}`,
+            `../**/${n}/**`,
+          ]),
+        },
+      ],
+    },
+  });
+  for (const own of INTERFACE) {
+    configs.push({
+      files: [`editor/${own}/**/*.{ts,tsx}`],
+      rules: {
+        "no-restricted-imports": ["error", { patterns: innerFiles(ALL.filter((n) => n !== own)) }],
+      },
+    });
+  }
+  configs.push({
+    // The document model stays free of the interface: no React, no DOM.
+    files: ["editor/model/**/*.ts"],
+    rules: {
       "no-restricted-globals": ["error", "window", "document", "navigator", "localStorage"],
     },
-  },
-);
+  });
+  return configs;
+}

@@ -33,13 +33,3 @@ export { KeyValueStores, type KeyValueFile, type OpenStoreOptions } from "./keyV
 export { ALLOWED_SERVICE_KEYS, HTTP_SCOPE, httpUrlAllowed, openerUrlAllowed } from "./permissions";
 export { createPlatform, desktopPlatform, type Platform } from "./services";
 export { ShellServices, type UpdateEvent, type UpdateHandle } from "./shellServices";
-export {
-  FakeBridge,
-  type FakeBridgeOptions,
-  type FakeHttpRequest,
-  type FakeHttpResponse,
-  type FakeUpdate,
-  type RecordedCall,
-} from "./fake/fakeBridge";
-export { FileBackendError, type FileBackend } from "./fake/fileBackend";
-export { MemoryFiles } from "./fake/memoryFiles";

@@ -1,8 +1,9 @@
 // A project session over folder workspaces, packed into a file and opened again elsewhere.
 import { ProjectSession } from "../../history";
-import { shape } from "../../history/testSupport";
+import { shape } from "../../history/testing";
 import { createProject } from "../../model";
-import { createPlatform, FakeBridge } from "../../platform";
+import { createPlatform } from "../../platform";
+import { FakeBridge } from "../../platform/testing";
 import { pythonEntries, unzipTest } from "../tests/fixtures";
 import { DirectoryWorkspaceStore } from "../workspace/directoryWorkspaceStore";
 import { packProject } from "./pack";

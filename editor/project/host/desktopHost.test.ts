@@ -1,5 +1,6 @@
 import { createProject, type Project } from "../../model";
-import { createPlatform, FakeBridge } from "../../platform";
+import { createPlatform } from "../../platform";
+import { FakeBridge } from "../../platform/testing";
 import { createImageStore } from "../../render";
 import { loadSkia } from "../../skia";
 import { DesktopHost } from "./desktopHost";

@@ -1,9 +1,10 @@
 import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { runWorkspaceStoreContract } from "../../history/workspaceStoreContract";
-import { createPlatform, FakeBridge } from "../../platform";
-import { NodeFiles } from "../../platform/fake/nodeFiles";
+import { runWorkspaceStoreContract } from "../../history/testing";
+import { createPlatform } from "../../platform";
+import { FakeBridge } from "../../platform/testing";
+import { NodeFiles } from "../../platform/testing";
 import { DirectoryWorkspaceStore } from "./directoryWorkspaceStore";
 
 const ID = "abcdefghij012345";

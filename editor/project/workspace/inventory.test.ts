@@ -1,4 +1,5 @@
-import { createPlatform, FakeBridge } from "../../platform";
+import { createPlatform } from "../../platform";
+import { FakeBridge } from "../../platform/testing";
 import { DirectoryWorkspaceStore } from "./directoryWorkspaceStore";
 import { buildInventory, copyKindsOf, hasAnyCopy, type InventoryInput } from "./inventory";
 import type { RecentEntry } from "./recents";

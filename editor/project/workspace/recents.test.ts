@@ -1,4 +1,5 @@
-import { createPlatform, FakeBridge } from "../../platform";
+import { createPlatform } from "../../platform";
+import { FakeBridge } from "../../platform/testing";
 import {
   dropRecent,
   parseRecents,
