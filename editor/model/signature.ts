@@ -87,8 +87,14 @@ function signatureFields(element: Element): unknown[] {
     case "group":
       return [element.children];
     default:
-      return [];
+      return unknownKind(element);
   }
+}
+
+/** A kind added to `Element` and not here fails to compile; at run time it has no content. */
+function unknownKind(element: never): unknown[] {
+  void element;
+  return [];
 }
 
 export function contentSignature(element: Element): string {

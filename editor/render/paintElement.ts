@@ -130,8 +130,10 @@ function paintContent(
       return paintSticker(painter, element, local, k);
     case "platformBadges":
       return paintBadges(element, local, placement, transform, painter);
-    default:
+    case "group":
       return;
+    default:
+      return unreachable(element);
   }
 }
 
@@ -177,4 +179,9 @@ export function paintElement(
     if (faded) painter.popOpacity();
     painter.restore();
   }
+}
+
+/** A kind this switch does not know fails to compile rather than draw nothing. */
+function unreachable(element: never): void {
+  void element;
 }
