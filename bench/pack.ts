@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { fileURLToPath } from "node:url";
 import type { HistoryEntry, ProjectManifest } from "../editor/history";
+import { artboard, textElement } from "../editor/model/testing";
 import {
   packProject,
   unpackProject,
@@ -39,28 +40,20 @@ function noise(length: number, seed: number): Uint8Array {
 function workspaceFiles(): Map<string, Uint8Array> {
   const enc = new TextEncoder();
   const files = new Map<string, Uint8Array>();
-  const elements = Array.from({ length: 40 }, (_, i) => ({
-    id: `el${String(i).padStart(14, "0")}`,
-    type: "text",
-    name: `Texto ${i}`,
-    box: { x: 0.1, y: 0.05 * i, width: 0.8, height: 0.05 },
-    text: "Ya disponible en todas las plataformas",
-  }));
+  const elements = Array.from({ length: 40 }, (_, i) =>
+    textElement(`el${String(i).padStart(14, "0")}`, {
+      name: `Texto ${i}`,
+      box: { x: 0.1, y: 0.05 * i, width: 0.8, height: 0.05 },
+      text: "Ya disponible en todas las plataformas",
+    }),
+  );
   const document = {
     id: PROJECT_ID,
     name: "Disco de prueba",
     createdAt: "2026-01-01T00:00:00.000Z",
     updatedAt: "2026-01-02T00:00:00.000Z",
     elements,
-    artboards: [
-      {
-        id: "ab00000000000001",
-        name: "Post",
-        ratio: { a: 1, b: 1 },
-        orientation: "vertical",
-        overrides: {},
-      },
-    ],
+    artboards: [artboard("ab00000000000001", { a: 1, b: 1 }, "vertical", { name: "Post" })],
     primaryArtboardId: "ab00000000000001",
     assets: {},
     library: [],
@@ -82,7 +75,7 @@ function workspaceFiles(): Map<string, Uint8Array> {
   for (let seq = 1; seq <= HISTORY_LINES; seq++) {
     const el = elements[seq % elements.length];
     const after = { ...el, box: { ...el.box, x: (seq % 1000) / 1000 } };
-    history += `${JSON.stringify({ seq, at: new Date(Date.UTC(2026, 0, 1, 0, 0, seq)).toISOString(), kind: "do", label: "Mover", op: { type: "element.update", before: el, after }, mergeKey: `move:${el.id}` })}\n`;
+    history += `${JSON.stringify({ seq, at: new Date(Date.UTC(2026, 0, 1, 0, 0, seq)).toISOString(), kind: "do", label: "Mover", op: { type: "element.update", id: el.id, before: el, after }, mergeKey: `move:${el.id}` })}\n`;
   }
   files.set("manifest.json", enc.encode(JSON.stringify(manifest, null, 2)));
   files.set("document.json", enc.encode(JSON.stringify(document)));

@@ -23,6 +23,8 @@ const CLOSE_BRACKET = 0x5d;
 
 /** Whether brackets and braces outside strings nest deeper than `max`; one linear pass. */
 export function nestsDeeperThan(text: string, max: number): boolean {
+  // Fewer openers than the bound cannot nest past it; counting them is native and quick.
+  if (countOpeners(text, max) <= max) return false;
   let depth = 0;
   let inString = false;
   for (let i = 0; i < text.length; i++) {
@@ -41,25 +43,54 @@ export function nestsDeeperThan(text: string, max: number): boolean {
   return false;
 }
 
-/** The path of the first number that is not finite; the value's depth is already bounded. */
-export function nonFinitePath(value: unknown, path: string): string | null {
-  if (typeof value === "number") return Number.isFinite(value) ? null : path;
-  if (typeof value !== "object" || value === null) return null;
+/** The number of "{" and "[" in the text, counted up to just past `max`. */
+function countOpeners(text: string, max: number): number {
+  let count = 0;
+  for (const opener of ["{", "["]) {
+    for (let at = text.indexOf(opener); at >= 0; at = text.indexOf(opener, at + 1)) {
+      if (++count > max) return count;
+    }
+  }
+  return count;
+}
+
+function allFinite(value: object): boolean {
   if (Array.isArray(value)) {
     for (let i = 0; i < value.length; i++) {
-      const found = nonFinitePath(value[i], `${path}[${i}]`);
-      if (found !== null) return found;
+      const v: unknown = value[i];
+      if (typeof v === "object" ? v !== null && !allFinite(v) : bad(v)) return false;
     }
-    return null;
+    return true;
   }
-  for (const key of Object.keys(value)) {
-    const found = nonFinitePath(
-      (value as Record<string, unknown>)[key],
-      path ? `${path}.${key}` : key,
-    );
+  for (const key in value) {
+    const v = (value as Record<string, unknown>)[key];
+    if (typeof v === "object" ? v !== null && !allFinite(v) : bad(v)) return false;
+  }
+  return true;
+}
+
+const bad = (v: unknown): boolean => typeof v === "number" && !Number.isFinite(v);
+
+function pathOf(value: unknown, path: string): string | null {
+  if (typeof value === "number") return Number.isFinite(value) ? null : path;
+  if (typeof value !== "object" || value === null) return null;
+  const entries: [string, unknown][] = Array.isArray(value)
+    ? value.map((v, i) => [`${path}[${i}]`, v])
+    : Object.entries(value).map(([k, v]) => [path ? `${path}.${k}` : k, v]);
+  for (const [p, v] of entries) {
+    const found = pathOf(v, p);
     if (found !== null) return found;
   }
   return null;
+}
+
+/**
+ * The path of the first number that is not finite, or null; the value's depth is already
+ * bounded. The cheap walk runs on everything read; the path is worked out only on failure.
+ */
+export function nonFinitePath(value: unknown, path: string): string | null {
+  if (typeof value !== "object" || value === null) return bad(value) ? path : null;
+  return allFinite(value) ? null : pathOf(value, path);
 }
 
 /**

@@ -1,7 +1,8 @@
 // "element.update" and a batch of 50 updates on a project of 1,000 elements and 7 artboards,
-// against the same change made with Immer's produce. vitest bench prints both rates and how
-// many times faster the faster one is.
+// against the same change made with Immer's produce and with mutative's create (a faster peer
+// of Immer). vitest bench prints the rates and how many times faster the fastest one is.
 import { castDraft, produce } from "immer";
+import { create } from "mutative";
 import { bench, describe } from "vitest";
 import { applyOperation, ASPECT_PRESETS } from "./index";
 import type { BatchOp, Element, ElementUpdateOp, Project } from "./index";
@@ -42,6 +43,20 @@ function immerBatch(base: Project, ops: readonly ElementUpdateOp[]): Project {
   });
 }
 
+function mutativeUpdate(base: Project, op: ElementUpdateOp): Project {
+  return create(base, (draft) => {
+    draft.elements[draft.elementIndex[op.id]!] = op.after as (typeof draft.elements)[number];
+  });
+}
+
+function mutativeBatch(base: Project, ops: readonly ElementUpdateOp[]): Project {
+  return create(base, (draft) => {
+    for (const op of ops) {
+      draft.elements[draft.elementIndex[op.id]!] = op.after as (typeof draft.elements)[number];
+    }
+  });
+}
+
 let n = 0;
 let m = 0;
 
@@ -52,6 +67,9 @@ describe("element.update, 1,000 elements, 7 artboards", () => {
   bench("immer produce", () => {
     immerUpdate(doc, updates[n++ % COUNT]!);
   });
+  bench("mutative create", () => {
+    mutativeUpdate(doc, updates[n++ % COUNT]!);
+  });
 });
 
 describe("batch of 50 element.update, 1,000 elements, 7 artboards", () => {
@@ -60,5 +78,8 @@ describe("batch of 50 element.update, 1,000 elements, 7 artboards", () => {
   });
   bench("immer produce", () => {
     immerBatch(doc, batches[m++ % batches.length]!.ops as ElementUpdateOp[]);
+  });
+  bench("mutative create", () => {
+    mutativeBatch(doc, batches[m++ % batches.length]!.ops as ElementUpdateOp[]);
   });
 });
