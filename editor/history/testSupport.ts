@@ -9,7 +9,8 @@ import type {
   Project,
   ShapeElement,
 } from "../model";
-import { DEFAULT_CONSTRAINTS, buildElementIndex, createProject } from "../model";
+import { buildElementIndex, createProject } from "../model";
+import { shapeElement } from "../model/testing";
 import type { Scheduler } from "./clock";
 import { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
 import type { ProjectBundle } from "./projectFiles";
@@ -21,22 +22,7 @@ export const T0 = Date.parse("2026-12-16T10:00:00.000Z");
 export const iso = (ms: number): IsoTime => new Date(ms).toISOString();
 
 export function shape(id: string, x = 0.1): ShapeElement {
-  return {
-    id,
-    name: `Forma ${id}`,
-    type: "shape",
-    box: { x, y: 0.1, width: 0.2, height: 0.2 },
-    constraints: DEFAULT_CONSTRAINTS,
-    rotation: 0,
-    opacity: 1,
-    visible: true,
-    locked: false,
-    slot: "free",
-    shape: "rect",
-    fill: { type: "solid", color: "#ff0055" },
-    stroke: null,
-    cornerRadius: 0,
-  };
+  return shapeElement(id, { box: { x, y: 0.1, width: 0.2, height: 0.2 }, cornerRadius: 0 });
 }
 
 /** A project with shapes "a" and "b" and a second, 9:16 artboard "story". */

@@ -4,7 +4,6 @@ import type {
   Asset,
   Background,
   Element,
-  ElementBase,
   GroupElement,
   ImageElement,
   PlatformBadgesElement,
@@ -15,99 +14,58 @@ import type {
   TextFormat,
 } from "../../model";
 import { DEFAULT_CONSTRAINTS, DEFAULT_IMAGE_EFFECTS } from "../../model";
+import {
+  badgesElement as buildBadges,
+  groupElement as buildGroup,
+  imageElement as buildImage,
+  shapeElement as buildShape,
+  stickerElement as buildSticker,
+  textElement as buildText,
+  textStyle,
+} from "../../model/testing";
 
-type Base = Omit<ElementBase, "type">;
-
-function base(id: string, overrides: Partial<Base> = {}): Base {
+// The render tests' own presets over the shared builders: a box and colours their expected
+// drawing calls were worked out for.
+function base(id: string) {
   return {
-    id,
     name: `Elemento ${id}`,
     box: { x: 0.1, y: 0.2, width: 0.5, height: 0.25 },
     constraints: DEFAULT_CONSTRAINTS,
-    rotation: 0,
-    opacity: 1,
-    visible: true,
-    locked: false,
-    slot: "free",
-    ...overrides,
   };
 }
 
-export const TEXT_STYLE: TextFormat = {
-  fontFamily: "Inter",
-  fontWeight: 700,
-  italic: false,
-  fontSize: 0.05,
-  autoFit: false,
-  letterSpacing: 0.1,
-  lineHeight: 1.2,
-  align: "center",
-  transform: "none",
-  paint: { type: "solid", color: "#ffffff" },
-  stroke: null,
-  shadow: null,
-};
+export const TEXT_STYLE: TextFormat = { ...textStyle(), fontSize: 0.05, letterSpacing: 0.1 };
 
 export function textElement(id: string, fields: Partial<TextElement> = {}): TextElement {
-  return { ...base(id), type: "text", text: "Hola", style: TEXT_STYLE, ...fields };
+  return buildText(id, { ...base(id), text: "Hola", style: TEXT_STYLE, ...fields });
 }
 
 export function imageElement(id: string, fields: Partial<ImageElement> = {}): ImageElement {
-  return {
-    ...base(id),
-    type: "image",
-    assetId: "asset0000000000a",
-    effects: DEFAULT_IMAGE_EFFECTS,
-    cornerRadius: 0,
-    ...fields,
-  };
+  return buildImage(id, { ...base(id), effects: DEFAULT_IMAGE_EFFECTS, ...fields });
 }
 
 export function shapeElement(id: string, fields: Partial<ShapeElement> = {}): ShapeElement {
-  return {
+  return buildShape(id, {
     ...base(id),
-    type: "shape",
-    shape: "rect",
     fill: { type: "solid", color: "#ff0000" },
-    stroke: null,
     cornerRadius: 0,
     ...fields,
-  };
+  });
 }
 
 export function stickerElement(id: string, fields: Partial<StickerElement> = {}): StickerElement {
-  return {
-    ...base(id),
-    type: "sticker",
-    stockId: "forma-circulo",
-    tint: null,
-    outline: null,
-    shadow: null,
-    ...fields,
-  };
+  return buildSticker(id, { ...base(id), stockId: "forma-circulo", outline: null, ...fields });
 }
 
 export function badgesElement(
   id: string,
   fields: Partial<PlatformBadgesElement> = {},
 ): PlatformBadgesElement {
-  return {
-    ...base(id),
-    slot: "platforms",
-    type: "platformBadges",
-    platforms: ["spotify", "ytmusic"],
-    layout: "row",
-    showNames: false,
-    gap: 0.04,
-    iconVariant: "brand",
-    iconTint: null,
-    labelStyle: null,
-    ...fields,
-  };
+  return buildBadges(id, { ...base(id), gap: 0.04, ...fields });
 }
 
 export function groupElement(id: string, children: string[]): GroupElement {
-  return { ...base(id), type: "group", children };
+  return { ...buildGroup(id, children), ...base(id) };
 }
 
 export const ASSET: Asset = {
