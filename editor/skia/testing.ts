@@ -83,3 +83,5 @@ export function expectColor(actual: Rgba8, expected: Rgba8, tolerance = 3): void
 }
 
 export const TRANSPARENT: Rgba8 = [0, 0, 0, 0];
+
+export { REFERENCE_COVER_ID, referenceCard } from "./referenceCard";
