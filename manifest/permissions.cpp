@@ -245,8 +245,12 @@ Decision Authority::check(std::string_view key, const Caller& caller) const {
 }
 
 UrlScope Authority::url_scope(const Decision& d) {
+  return url_scope_of(d.command_scopes);
+}
+
+UrlScope Authority::url_scope_of(const std::vector<const Scope*>& command_scopes) {
   std::vector<UrlPattern> patterns;
-  for (const auto* s : d.command_scopes) {
+  for (const auto* s : command_scopes) {
     for (const auto& a : s->allow) patterns.push_back(UrlPattern::compile(a));
   }
   return UrlScope(std::move(patterns));

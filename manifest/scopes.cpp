@@ -60,7 +60,7 @@ UrlPattern UrlPattern::compile(std::string_view pattern) {
 bool UrlPattern::matches(const ParsedUrl& url) const {
   if (url.scheme != scheme_ || url.hierarchical != hierarchical_) return false;
   if (!hierarchical_) return path_.matches(url.path);
-  if (!url.userinfo.empty()) return false;
+  if (url.has_userinfo) return false;
   if (host_ == "*") {
     if (url.host.empty()) return false;
   } else if (host_.substr(0, 2) == "*.") {
@@ -98,8 +98,27 @@ ParsedUrl UrlScope::check_http(std::string_view url) const {
   return checked(url, "url not allowed on the configured scope: ");
 }
 
+bool mailto_has_attachment(const ParsedUrl& url) {
+  if (url.scheme != "mailto" || !url.has_query) return false;
+  std::string_view q = url.query;
+  while (!q.empty()) {
+    std::size_t amp = q.find('&');
+    std::string_view field = q.substr(0, amp);
+    std::string name = percent_decode(field.substr(0, field.find('=')));
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (name == "attach" || name == "attachment") return true;
+    q = amp == std::string_view::npos ? std::string_view{} : q.substr(amp + 1);
+  }
+  return false;
+}
+
 ParsedUrl UrlScope::check_open(std::string_view url) const {
-  return checked(url, "Not allowed to open url ");
+  ParsedUrl parsed = checked(url, "Not allowed to open url ");
+  // Some mail programs attach the named local file: a link could send the user's files away.
+  if (mailto_has_attachment(parsed)) throw ScopeError("Not allowed to open url " + std::string(url));
+  return parsed;
 }
 
 std::string normalize_path(std::string_view path) {

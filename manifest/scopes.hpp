@@ -62,6 +62,9 @@ class UrlScope {
   std::vector<UrlPattern> allow_;
 };
 
+// True for a "mailto:" URL with an "attach" or "attachment" field.
+[[nodiscard]] bool mailto_has_attachment(const ParsedUrl& url);
+
 // Lexically normalises an absolute POSIX path: collapses "//", drops ".", resolves "..".
 // Returns an empty string for a relative path or one holding a NUL byte.
 [[nodiscard]] std::string normalize_path(std::string_view path);

@@ -52,6 +52,9 @@ class FakeBackend : public Backend {
     return true;
   }
   bool focus(std::string_view label) override { return label == "main"; }
+  void post(Task task) override { main.post(std::move(task)); }
+  void post_delayed(unsigned ms, Task task) override { main.post_delayed(ms, std::move(task)); }
+  ManualMainThread main;
 
  private:
   Log& log_;

@@ -237,6 +237,29 @@ bool GtkBackend::destroy_later(std::string_view label) {
   return true;
 }
 
+namespace {
+
+// The task is owned by its source: freed by the destroy notification whether it ran or not.
+gboolean run_task(gpointer data) {
+  (*static_cast<Task*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void free_task(gpointer data) {
+  delete static_cast<Task*>(data);
+}
+
+}  // namespace
+
+void GtkBackend::post(Task task) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, &run_task, new Task(std::move(task)), &free_task);
+}
+
+void GtkBackend::post_delayed(unsigned milliseconds, Task task) {
+  g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, &run_task, new Task(std::move(task)),
+                     &free_task);
+}
+
 bool GtkBackend::focus(std::string_view label) {
   if (window_ == nullptr || label != label_) return false;
   // A hidden or minimised window stays as it is.

@@ -34,6 +34,8 @@ class GtkBackend final : public Backend {
   void run_script(std::string_view label, const std::string& script) override;
   bool destroy_later(std::string_view label) override;
   bool focus(std::string_view label) override;
+  void post(Task task) override;
+  void post_delayed(unsigned milliseconds, Task task) override;
 
  private:
   static void on_app_scheme(WebKitURISchemeRequest* request, gpointer self);
