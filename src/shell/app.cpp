@@ -59,7 +59,8 @@ App::App(std::unique_ptr<manifest::Context> context, std::unique_ptr<Backend> ba
       backend_(std::move(backend)),
       main_thread_(std::make_shared<MainThreadGate>(backend_.get())),
       bridge_(context_->authority),
-      opener_scope_(context_->authority.opener_scope()) {
+      opener_scope_(context_->authority.opener_scope()),
+      served_policy_(manifest::without_source(context_->config.security.csp, "http://ipc.localhost")) {
   events_.set_runner([this](const std::string& script) {
     if (backend_) backend_->run_script("main", script);
   });
@@ -127,7 +128,7 @@ void App::on_ipc(const BridgeRequest& request, std::function<void(BridgeResponse
 }
 
 std::optional<manifest::AssetResponse> App::on_asset(std::string_view uri) {
-  return context_->assets.resolve(uri, manifest::kAppOrigin, context_->config.security.csp);
+  return context_->assets.resolve(uri, manifest::kAppOrigin, served_policy_);
 }
 
 bool App::on_close_requested(std::string_view label) {

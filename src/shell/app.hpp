@@ -167,6 +167,9 @@ class App final : public AppHandle, private BackendHost, private WindowControl {
   std::shared_ptr<UrlOpener> opener_;
   // Compiled once: the permission list never changes while the program runs.
   manifest::UrlScope opener_scope_;
+  // The compiled policy as served. It names the bridge's plain-HTTP address, which this build
+  // never uses and WebKit would send to the machine's own port 80: that source is left out.
+  std::string served_policy_;
   int exit_code_ = 0;
 };
 

@@ -34,11 +34,10 @@ struct HttpSettings {
   long stall_timeout_s = 30;
   std::size_t max_body_bytes = std::size_t{1} << 30;
   int max_redirects = 10;
-#ifdef VANTILE_TEST_ROUTING
-  // Test builds only: "host:port:127.0.0.1:port" entries and the test authority's certificate.
+  // Read by test builds only (the release program's client ignores them): libcurl's
+  // "host:port:address:port" routes and the test authority's certificate.
   std::vector<std::string> connect_to;
   std::string ca_file;
-#endif
 };
 
 // Throws manifest::ScopeError for an address the caller's scope does not allow; returns the

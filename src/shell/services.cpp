@@ -129,7 +129,8 @@ bool OpenerModule::invoke(const Call& call, const Reply& reply) {
   if (call.command != "open_url") return false;
   std::string url = args::require_string(call.args, "url");
   std::string normalised = scope_.check_open(url).serialize();
-  if (opener_) opener_->open(normalised);
+  if (!opener_) throw std::runtime_error("no hay ningún programa para abrir " + normalised);
+  opener_->open(normalised);
   reply(Json(nullptr));
   return true;
 }
@@ -139,6 +140,8 @@ void FsService::setup(AppHandle& app) {
 }
 
 void DialogService::setup(AppHandle& app) {
+  // Without a desktop's dialogs every dialog is cancelled.
+  if (!dialogs_) dialogs_ = std::make_shared<QueuedDialogs>();
   module_ = std::make_shared<DialogModule>(dialogs_, shared_access(app, data_dir_));
 }
 
@@ -167,6 +170,19 @@ Restarter exec_restarter(std::vector<std::string> argv) {
     raw.push_back(nullptr);
     ::execv(exe.c_str(), raw.data());
   };
+}
+
+void DeepLinkService::setup(AppHandle& /*app*/) {
+  class DeepLinkModule final : public Module {
+   public:
+    [[nodiscard]] std::string_view name() const override { return "deep-link"; }
+    bool invoke(const Call& call, const Reply& reply) override {
+      if (call.command != "get_current") return false;
+      reply(Json(nullptr));
+      return true;
+    }
+  };
+  module_ = std::make_shared<DeepLinkModule>();
 }
 
 void ProcessService::setup(AppHandle& /*app*/) {

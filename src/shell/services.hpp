@@ -104,6 +104,17 @@ class OpenerService final : public Service {
 using Restarter = std::function<void()>;
 [[nodiscard]] Restarter exec_restarter(std::vector<std::string> argv);
 
+// "plugin:deep-link|get_current": the program registers no link scheme, so there is none.
+class DeepLinkService final : public Service {
+ public:
+  [[nodiscard]] std::string_view name() const override { return "deep-link"; }
+  void setup(AppHandle& app) override;
+  std::shared_ptr<Module> module() override { return module_; }
+
+ private:
+  std::shared_ptr<Module> module_;
+};
+
 // "plugin:process|restart".
 class ProcessService final : public Service {
  public:

@@ -265,9 +265,11 @@ TEST(StoreService, AutoSaveWritesWithinOneHundredMilliseconds) {
   auto delays = h.main->delays();
   ASSERT_FALSE(delays.empty());
   for (unsigned d : delays) EXPECT_LE(d, 100u);
-  for (int i = 0; i < 50 && !std::filesystem::exists(h.dir / "recents.json"); ++i) {
-    h.main->wait_and_run(20);
-  }
+  auto saved = [&] {
+    return std::filesystem::exists(h.dir / "recents.json") &&
+           support::read_text(h.dir / "recents.json").find("\"b\"") != std::string::npos;
+  };
+  for (int i = 0; i < 50 && !saved(); ++i) h.main->wait_and_run(20);
   EXPECT_EQ(Json::parse(support::read_text(h.dir / "recents.json")), Json({{"a", 1}, {"b", 2}}));
 }
 

@@ -210,7 +210,9 @@ class WholeProgram(unittest.TestCase):
             policy.startswith("default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'sha256-"),
             policy,
         )
-        self.assertIn("connect-src 'self' ipc: http://ipc.localhost", policy)
+        # The bridge's plain-HTTP address is left out: WebKit would send it to port 80 here.
+        self.assertIn("connect-src 'self' ipc:;", policy)
+        self.assertNotIn("ipc.localhost", policy)
         self.assertNotIn("unsafe-inline'; style-src", policy)
         self.assertTrue(result["type"].startswith("text/html"))
         self.assertFalse(result["ran"])
@@ -238,7 +240,8 @@ class WholeProgram(unittest.TestCase):
         cases = [
             ("plugin:process|exit", ["err", "Command plugin:process|exit not allowed by ACL"]),
             ("plugin:window|close", ["err", "Command plugin:window|close not allowed by ACL"]),
-            ("plugin:fs|read_file", ["err", "comando no disponible: plugin:fs|read_file"]),
+            ("plugin:fs|read_file", ["err", "argumentos no válidos: falta «path»"]),
+            ("plugin:tray|new", ["err", "comando no disponible: plugin:tray|new"]),
             ("no_such_command", ["err", "Command no_such_command not found"]),
         ]
         for key, expected in cases:
