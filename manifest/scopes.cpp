@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "shared.hpp"
+
 namespace vantile::manifest {
 namespace {
 
@@ -83,9 +85,9 @@ bool UrlScope::matches(const ParsedUrl& url) const {
   return false;
 }
 
-ParsedUrl UrlScope::checked(std::string_view url, std::string_view refusal) const {
+ParsedUrl UrlScope::checked(std::string_view url, std::string_view refusal_name) const {
   auto parsed = parse_url(url);
-  if (!parsed || !matches(*parsed)) throw ScopeError(std::string(refusal) + std::string(url));
+  if (!parsed || !matches(*parsed)) throw ScopeError(refusal(refusal_name, url));
   return *parsed;
 }
 
@@ -95,7 +97,7 @@ bool UrlScope::allows(std::string_view url) const {
 }
 
 ParsedUrl UrlScope::check_http(std::string_view url) const {
-  return checked(url, "url not allowed on the configured scope: ");
+  return checked(url, "urlNotAllowed");
 }
 
 bool mailto_has_attachment(const ParsedUrl& url) {
@@ -115,9 +117,9 @@ bool mailto_has_attachment(const ParsedUrl& url) {
 }
 
 ParsedUrl UrlScope::check_open(std::string_view url) const {
-  ParsedUrl parsed = checked(url, "Not allowed to open url ");
+  ParsedUrl parsed = checked(url, "openerNotAllowed");
   // Some mail programs attach the named local file: a link could send the user's files away.
-  if (mailto_has_attachment(parsed)) throw ScopeError("Not allowed to open url " + std::string(url));
+  if (mailto_has_attachment(parsed)) throw ScopeError(refusal("openerNotAllowed", url));
   return parsed;
 }
 
@@ -211,20 +213,20 @@ bool FsScope::allows(std::string_view path) const {
 }
 
 std::string FsScope::check(std::string_view path) const {
-  if (!allows(path)) throw ScopeError("forbidden path: " + std::string(path));
+  if (!allows(path)) throw ScopeError(refusal("forbiddenPath", path));
   return normalize_path(path);
 }
 
 void FsScope::allow_file(std::string_view path) {
   std::string norm = normalize_path(path);
-  if (norm.empty()) throw ScopeError("forbidden path: " + std::string(path));
+  if (norm.empty()) throw ScopeError(refusal("forbiddenPath", path));
   std::lock_guard lock(mutex_);
   files_.insert(norm);
 }
 
 void FsScope::allow_directory(std::string_view path, bool recursive) {
   std::string norm = normalize_path(path);
-  if (norm.empty()) throw ScopeError("forbidden path: " + std::string(path));
+  if (norm.empty()) throw ScopeError(refusal("forbiddenPath", path));
   std::lock_guard lock(mutex_);
   (recursive ? trees_ : dirs_).insert(norm);
 }

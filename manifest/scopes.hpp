@@ -57,8 +57,9 @@ class UrlScope {
 
  private:
   [[nodiscard]] bool matches(const ParsedUrl& url) const;
-  // The parsed URL when allowed; otherwise throws ScopeError with `refusal` followed by the URL.
-  [[nodiscard]] ParsedUrl checked(std::string_view url, std::string_view refusal) const;
+  // The parsed URL when allowed; otherwise throws ScopeError with the refusal text
+  // `refusal_name` about the URL.
+  [[nodiscard]] ParsedUrl checked(std::string_view url, std::string_view refusal_name) const;
   std::vector<UrlPattern> allow_;
 };
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "../../manifest/config.hpp"
+#include "../../manifest/shared.hpp"
 #include "../../manifest/url.hpp"
 #include "json_bounds.hpp"
 
@@ -54,7 +55,7 @@ std::variant<Json, std::string> parse_args(std::string_view text) {
 }  // namespace
 
 std::string unavailable_message(std::string_view key) {
-  return "comando no disponible: " + std::string(key);
+  return manifest::refusal("unavailable", key);
 }
 
 Bridge::Bridge(const manifest::Authority& authority) : authority_(authority) {}

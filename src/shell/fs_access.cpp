@@ -9,11 +9,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "../../manifest/shared.hpp"
+
 namespace vantile::shell {
 namespace {
 
 [[noreturn]] void forbidden(std::string_view path) {
-  throw manifest::ScopeError("forbidden path: " + std::string(path));
+  throw manifest::ScopeError(manifest::refusal("forbiddenPath", path));
 }
 
 std::vector<std::string> components(std::string_view path) {
@@ -88,7 +90,7 @@ std::string FsAccess::resolve(std::string_view path,
   std::string full;
   if (base_dir) {
     if (*base_dir != "AppLocalData") {
-      throw manifest::ScopeError("carpeta base no admitida: " + *base_dir);
+      throw manifest::ScopeError("argumentos no válidos: baseDir desconocida: " + *base_dir);
     }
     if (!path.empty() && path.front() == '/') forbidden(path);
     full = data_dir_;

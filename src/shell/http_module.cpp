@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "../../manifest/permissions.hpp"
+#include "../../manifest/shared.hpp"
 #include "args.hpp"
 
 namespace vantile::shell {
@@ -92,7 +93,7 @@ std::string checked_url(const manifest::UrlScope& scope, const std::string& url)
   manifest::ParsedUrl parsed = scope.check_http(url);
   std::string text = parsed.serialize();
   if (curl_host(text) != parsed.host) {
-    throw manifest::ScopeError("url not allowed on the configured scope: " + url);
+    throw manifest::ScopeError(manifest::refusal("urlNotAllowed", url));
   }
   return text;
 }

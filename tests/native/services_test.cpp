@@ -134,7 +134,7 @@ TEST(FsService, RefusesPathsOutsideTheScopeWhateverTheirText) {
   EXPECT_EQ(write.status, 400);
   EXPECT_FALSE(std::filesystem::exists(h.root / "outside/new-file"));
   auto other = h.call("plugin:fs|exists", {{"path", "x"}, {"options", {{"baseDir", "Home"}}}});
-  EXPECT_EQ(other.body, "carpeta base no admitida: Home");
+  EXPECT_EQ(other.body, "argumentos no válidos: baseDir desconocida: Home");
 }
 
 TEST(FsService, GrantsReachOneFileOrOneTreeAndNoFurther) {
