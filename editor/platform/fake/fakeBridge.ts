@@ -2,7 +2,13 @@
 // permission list, file-system scope (the local data folder plus run-time grants) and
 // command messages, for tests of everything that talks to the host.
 import type { InvokeOptions, VantileIpc } from "../ipc";
-import { ALLOWED_SERVICE_KEYS, httpUrlAllowed, openerUrlAllowed } from "../permissions";
+import {
+  ALLOWED_SERVICE_KEYS,
+  MAIN_WINDOW,
+  httpUrlAllowed,
+  openerUrlAllowed,
+  refusal,
+} from "../permissions";
 import { FileBackendError, parentOf, type FileBackend } from "./fileBackend";
 import { MemoryFiles } from "./memoryFiles";
 
@@ -183,10 +189,10 @@ export class FakeBridge implements VantileIpc {
     this.calls.push(call);
     // Rejections carry one message string, as the real bridge's do.
     await Promise.resolve();
-    const ownPage = this.window === "main" && this.page.startsWith(APP_ORIGIN);
+    const ownPage = this.window === MAIN_WINDOW && this.page.startsWith(APP_ORIGIN);
     const isService = key.startsWith("plugin:");
     if (!ownPage || (isService && !ALLOWED_SERVICE_KEYS.has(key))) {
-      throw `Command ${key} not allowed by ACL`;
+      throw refusal("notAllowed", key);
     }
     if (typeof plain !== "object" || plain === null || Array.isArray(plain)) {
       throw invalid("el cuerpo no es un objeto");
@@ -194,7 +200,7 @@ export class FakeBridge implements VantileIpc {
     const fault = this.takeFault(call);
     if (fault !== null) throw fault;
     const handler = this.handlers[key];
-    if (!handler) throw isService ? `comando no disponible: ${key}` : `Command ${key} not found`;
+    if (!handler) throw refusal(isService ? "unavailable" : "notFound", key);
     try {
       return await handler(plain, bytes, key);
     } catch (err) {
@@ -235,20 +241,21 @@ export class FakeBridge implements VantileIpc {
   /** A path the file-system service may touch, resolved; refusals as the real service words them. */
   resolve(path: unknown, baseDir: unknown): string {
     if (typeof path !== "string") throw invalid("path debe ser un texto");
-    if (path.split(/[\\/]/).includes("..")) throw `forbidden path: ${path}`;
+    if (path.split(/[\\/]/).includes("..")) throw refusal("forbiddenPath", path);
     let full: string;
     if (baseDir === "AppLocalData") {
-      if (path.startsWith("/")) throw `forbidden path: ${path}`;
+      if (path.startsWith("/")) throw refusal("forbiddenPath", path);
       full = normalise(`${this.appLocalData}/${path}`);
     } else if (baseDir === undefined || baseDir === null) {
-      if (!path.startsWith("/")) throw `forbidden path: ${path}`;
+      if (!path.startsWith("/")) throw refusal("forbiddenPath", path);
       full = normalise(path);
     } else {
       throw invalid(`baseDir desconocida: ${String(baseDir)}`);
     }
     const root = this.appLocalData;
     if (full === root || full.startsWith(`${root}/`) || this.grants.has(full)) return full;
-    throw `forbidden path: ${full}`;
+    // The host names the path as the caller gave it.
+    throw refusal("forbiddenPath", path);
   }
 
   /** Adds one exact path to the file-system scope. */
@@ -387,7 +394,7 @@ export class FakeBridge implements VantileIpc {
       "plugin:http|fetch": (args, bytes) => {
         const config = (args.clientConfig ?? {}) as Args;
         const url = stringArg(config, "url", "fetch");
-        if (!httpUrlAllowed(url)) throw `url not allowed on the configured scope: ${url}`;
+        if (!httpUrlAllowed(url)) throw refusal("urlNotAllowed", url);
         const rid = this.nextId++;
         const headers = Array.isArray(config.headers)
           ? (config.headers as Array<[string, string]>)
@@ -462,7 +469,7 @@ export class FakeBridge implements VantileIpc {
       },
       "plugin:opener|open_url": (args) => {
         const url = stringArg(args, "url", "open_url");
-        if (!openerUrlAllowed(url)) throw `Not allowed to open url ${url}`;
+        if (!openerUrlAllowed(url)) throw refusal("openerNotAllowed", url);
         this.openedUrls.push(url);
         return null;
       },
@@ -508,7 +515,9 @@ export class FakeBridge implements VantileIpc {
 
   private async loadStore(args: Args): Promise<number> {
     const name = stringArg(args, "path", "load");
-    if (name.split(/[\\/]/).includes("..") || name.startsWith("/")) throw `forbidden path: ${name}`;
+    if (name.split(/[\\/]/).includes("..") || name.startsWith("/")) {
+      throw refusal("forbiddenPath", name);
+    }
     const path = normalise(`${this.appData}/${name}`);
     for (const [rid, s] of this.stores) if (s.path === path) return rid;
     const data = new Map<string, unknown>();
