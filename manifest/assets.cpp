@@ -98,6 +98,34 @@ std::string page_policy(std::string_view policy, const std::vector<std::string>&
   return out;
 }
 
+std::string without_source(std::string_view policy, std::string_view source) {
+  std::string out;
+  std::size_t i = 0;
+  while (i <= policy.size()) {
+    std::size_t j = policy.find(';', i);
+    if (j == std::string_view::npos) j = policy.size();
+    std::string_view d = policy.substr(i, j - i);
+    std::string directive;
+    std::size_t k = 0;
+    while (k < d.size()) {
+      std::size_t e = d.find(' ', k);
+      if (e == std::string_view::npos) e = d.size();
+      std::string_view token = d.substr(k, e - k);
+      if (!token.empty() && token != source) {
+        if (!directive.empty()) directive += ' ';
+        directive += token;
+      }
+      k = e + 1;
+    }
+    if (!directive.empty()) {
+      if (!out.empty()) out += "; ";
+      out += directive;
+    }
+    i = j + 1;
+  }
+  return out;
+}
+
 AssetProvider::AssetProvider(const EmbeddedTable& table) : table_(table) {
   index_.reserve(table_.files.size());
   for (std::size_t i = 0; i < table_.files.size(); ++i) index_.emplace(table_.files[i].path, i);
@@ -137,9 +165,9 @@ std::optional<AssetResponse> AssetProvider::resolve(std::string_view uri, std::s
     r.path = path_key(candidate);
     r.body = std::move(*bytes);
     r.content_type = content_type_for(r.path);
-    if (r.path.ends_with(".html")) {
-      r.policy = page_policy(policy, script_hashes(r.path));
-    }
+    // Every document carries the policy: an image or script opened as the top document too.
+    r.policy = page_policy(policy, r.path.ends_with(".html") ? script_hashes(r.path)
+                                                             : std::vector<std::string>{});
     return r;
   }
   return std::nullopt;

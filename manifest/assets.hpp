@@ -51,6 +51,9 @@ const EmbeddedTable& embedded_table();
 [[nodiscard]] std::string page_policy(std::string_view policy,
                                       const std::vector<std::string>& hashes);
 
+// `policy` with `source` taken out of every directive.
+[[nodiscard]] std::string without_source(std::string_view policy, std::string_view source);
+
 // What the shell sends back for one request under the application's origin.
 struct AssetResponse {
   std::string path;  // the key of the file answered

@@ -3,128 +3,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "shared.hpp"
+
 namespace vantile::manifest {
 namespace {
-
-constexpr std::string_view kMainWindow = "main";
-
-// The keys that the granted default sets resolve to, module by module.
-const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> kAllowed = {
-    {"app",
-     {"bundle_type", "identifier", "name", "register_listener", "remove_listener",
-      "supports_multiple_windows", "version", "shell_version"}},
-    {"deep-link", {"get_current"}},
-    {"dialog", {"message", "open", "save"}},
-    {"event", {"emit", "emit_to", "listen", "unlisten"}},
-    {"fs",
-     {"copy_file",
-      "create",
-      "exists",
-      "fstat",
-      "ftruncate",
-      "lstat",
-      "mkdir",
-      "open",
-      "read",
-      "read_dir",
-      "read_file",
-      "read_text_file",
-      "read_text_file_lines",
-      "read_text_file_lines_next",
-      "remove",
-      "rename",
-      "seek",
-      "size",
-      "stat",
-      "truncate",
-      "unwatch",
-      "watch",
-      "write",
-      "write_file",
-      "write_text_file"}},
-    // The HTTP commands carry their own scopes: see kHttpScoped.
-    {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
-    {"menu",
-     {"append",
-      "create_default",
-      "get",
-      "insert",
-      "is_checked",
-      "is_enabled",
-      "items",
-      "new",
-      "popup",
-      "prepend",
-      "remove",
-      "remove_at",
-      "set_accelerator",
-      "set_as_app_menu",
-      "set_as_help_menu_for_nsapp",
-      "set_as_window_menu",
-      "set_as_windows_menu_for_nsapp",
-      "set_checked",
-      "set_enabled",
-      "set_icon",
-      "set_text",
-      "text"}},
-    {"opener", {"open_url", "reveal_item_in_dir"}},
-    {"path",
-     {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-      "resolve_directory"}},
-    // Only restart: the module's default set would also allow exit.
-    {"process", {"restart"}},
-    {"resources", {"close"}},
-    {"store",
-     {"clear", "delete", "entries", "get", "get_store", "has", "keys", "length", "load", "reload",
-      "reset", "save", "set", "values"}},
-    {"tray",
-     {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
-      "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path",
-      "set_title", "set_tooltip", "set_visible"}},
-    {"updater", {"check", "download", "download_and_install", "install"}},
-    {"webview",
-     {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
-    {"window",
-     {"activity_name",
-      "available_monitors",
-      "current_monitor",
-      "cursor_position",
-      "destroy",
-      "get_all_windows",
-      "inner_position",
-      "inner_size",
-      "internal_toggle_maximize",
-      "is_always_on_top",
-      "is_closable",
-      "is_decorated",
-      "is_enabled",
-      "is_focused",
-      "is_fullscreen",
-      "is_maximizable",
-      "is_maximized",
-      "is_minimizable",
-      "is_minimized",
-      "is_resizable",
-      "is_visible",
-      "monitor_from_point",
-      "outer_position",
-      "outer_size",
-      "primary_monitor",
-      "scale_factor",
-      "scene_identifier",
-      "theme",
-      "title"}},
-};
-
-// Scope numbers follow this order.
-constexpr std::string_view kHttpScoped[] = {"fetch", "fetch_cancel", "fetch_send",
-                                            "fetch_read_body", "fetch_cancel_body"};
-
-// The catalogues' search hosts, their artwork hosts and Google's two hosts; HTTPS only.
-const std::vector<std::string> kHttpUrls = {
-    "https://itunes.apple.com/*", "https://*.mzstatic.com/*",     "https://api.deezer.com/*",
-    "https://*.dzcdn.net/*",      "https://www.googleapis.com/*", "https://oauth2.googleapis.com/*",
-};
 
 std::string key_of(std::string_view module, std::string_view command) {
   return "plugin:" + std::string(module) + "|" + std::string(command);
@@ -140,27 +22,32 @@ std::vector<Pattern> compile_all(const std::vector<std::string>& texts) {
 }  // namespace
 
 std::string not_allowed_message(std::string_view key) {
-  return "Command " + std::string(key) + " not allowed by ACL";
+  return refusal("notAllowed", key);
 }
 
 std::string not_found_message(std::string_view key) {
-  return "Command " + std::string(key) + " not found";
+  return refusal("notFound", key);
 }
 
 PermissionList permission_list() {
+  // The one list, shared with the editor: every key for the window "main", the HTTP commands
+  // each with its own scope (numbered in their order), the global scopes of fs and opener.
+  const nlohmann::json& shared = shared_data();
+  const std::string window = shared.at("mainWindow").get<std::string>();
+  auto texts = [](const nlohmann::json& list) { return list.get<std::vector<std::string>>(); };
   PermissionList list;
-  const GrantEntry plain{{std::string(kMainWindow)}, true, std::nullopt};
-  for (const auto& [module, commands] : kAllowed) {
-    for (auto command : commands) list.allowed[key_of(module, command)] = {plain};
+  const GrantEntry plain{{window}, true, std::nullopt};
+  for (const auto& [module, commands] : shared.at("allowed").items()) {
+    for (const auto& command : texts(commands)) list.allowed[key_of(module, command)] = {plain};
   }
   std::uint64_t number = 1;
-  for (auto command : kHttpScoped) {
-    list.allowed[key_of("http", command)] = {GrantEntry{{std::string(kMainWindow)}, true, number}};
-    list.command_scopes[number] = Scope{"url", kHttpUrls, {}};
+  for (const auto& command : texts(shared.at("httpCommands"))) {
+    list.allowed[key_of("http", command)] = {GrantEntry{{window}, true, number}};
+    list.command_scopes[number] = Scope{"url", texts(shared.at("httpScope")), {}};
     ++number;
   }
-  list.global_scopes["fs"] = Scope{"path", {"$APPLOCALDATA", "$APPLOCALDATA/**"}, {}};
-  list.global_scopes["opener"] = Scope{"url", {"mailto:*", "tel:*", "http://*", "https://*"}, {}};
+  list.global_scopes["fs"] = Scope{"path", texts(shared.at("fsScope")), {}};
+  list.global_scopes["opener"] = Scope{"url", texts(shared.at("openerScope")), {}};
   return list;
 }
 
@@ -245,8 +132,12 @@ Decision Authority::check(std::string_view key, const Caller& caller) const {
 }
 
 UrlScope Authority::url_scope(const Decision& d) {
+  return url_scope_of(d.command_scopes);
+}
+
+UrlScope Authority::url_scope_of(const std::vector<const Scope*>& command_scopes) {
   std::vector<UrlPattern> patterns;
-  for (const auto* s : d.command_scopes) {
+  for (const auto* s : command_scopes) {
     for (const auto& a : s->allow) patterns.push_back(UrlPattern::compile(a));
   }
   return UrlScope(std::move(patterns));

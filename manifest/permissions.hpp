@@ -67,6 +67,7 @@ class Authority {
 
   // The HTTP scope of a permitted call: the URL entries of its command scopes.
   [[nodiscard]] static UrlScope url_scope(const Decision& d);
+  [[nodiscard]] static UrlScope url_scope_of(const std::vector<const Scope*>& command_scopes);
   // The opener's global scope.
   [[nodiscard]] UrlScope opener_scope() const;
   // The file-system patterns of the global scope "fs", compiled.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "shared.hpp"
+
 namespace vantile::manifest {
 namespace {
 
@@ -60,7 +62,7 @@ UrlPattern UrlPattern::compile(std::string_view pattern) {
 bool UrlPattern::matches(const ParsedUrl& url) const {
   if (url.scheme != scheme_ || url.hierarchical != hierarchical_) return false;
   if (!hierarchical_) return path_.matches(url.path);
-  if (!url.userinfo.empty()) return false;
+  if (url.has_userinfo) return false;
   if (host_ == "*") {
     if (url.host.empty()) return false;
   } else if (host_.substr(0, 2) == "*.") {
@@ -83,9 +85,9 @@ bool UrlScope::matches(const ParsedUrl& url) const {
   return false;
 }
 
-ParsedUrl UrlScope::checked(std::string_view url, std::string_view refusal) const {
+ParsedUrl UrlScope::checked(std::string_view url, std::string_view refusal_name) const {
   auto parsed = parse_url(url);
-  if (!parsed || !matches(*parsed)) throw ScopeError(std::string(refusal) + std::string(url));
+  if (!parsed || !matches(*parsed)) throw ScopeError(refusal(refusal_name, url));
   return *parsed;
 }
 
@@ -95,11 +97,30 @@ bool UrlScope::allows(std::string_view url) const {
 }
 
 ParsedUrl UrlScope::check_http(std::string_view url) const {
-  return checked(url, "url not allowed on the configured scope: ");
+  return checked(url, "urlNotAllowed");
+}
+
+bool mailto_has_attachment(const ParsedUrl& url) {
+  if (url.scheme != "mailto" || !url.has_query) return false;
+  std::string_view q = url.query;
+  while (!q.empty()) {
+    std::size_t amp = q.find('&');
+    std::string_view field = q.substr(0, amp);
+    std::string name = percent_decode(field.substr(0, field.find('=')));
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (name == "attach" || name == "attachment") return true;
+    q = amp == std::string_view::npos ? std::string_view{} : q.substr(amp + 1);
+  }
+  return false;
 }
 
 ParsedUrl UrlScope::check_open(std::string_view url) const {
-  return checked(url, "Not allowed to open url ");
+  ParsedUrl parsed = checked(url, "openerNotAllowed");
+  // Some mail programs attach the named local file: a link could send the user's files away.
+  if (mailto_has_attachment(parsed)) throw ScopeError(refusal("openerNotAllowed", url));
+  return parsed;
 }
 
 std::string normalize_path(std::string_view path) {
@@ -192,20 +213,20 @@ bool FsScope::allows(std::string_view path) const {
 }
 
 std::string FsScope::check(std::string_view path) const {
-  if (!allows(path)) throw ScopeError("forbidden path: " + std::string(path));
+  if (!allows(path)) throw ScopeError(refusal("forbiddenPath", path));
   return normalize_path(path);
 }
 
 void FsScope::allow_file(std::string_view path) {
   std::string norm = normalize_path(path);
-  if (norm.empty()) throw ScopeError("forbidden path: " + std::string(path));
+  if (norm.empty()) throw ScopeError(refusal("forbiddenPath", path));
   std::lock_guard lock(mutex_);
   files_.insert(norm);
 }
 
 void FsScope::allow_directory(std::string_view path, bool recursive) {
   std::string norm = normalize_path(path);
-  if (norm.empty()) throw ScopeError("forbidden path: " + std::string(path));
+  if (norm.empty()) throw ScopeError(refusal("forbiddenPath", path));
   std::lock_guard lock(mutex_);
   (recursive ? trees_ : dirs_).insert(norm);
 }

@@ -57,10 +57,14 @@ class UrlScope {
 
  private:
   [[nodiscard]] bool matches(const ParsedUrl& url) const;
-  // The parsed URL when allowed; otherwise throws ScopeError with `refusal` followed by the URL.
-  [[nodiscard]] ParsedUrl checked(std::string_view url, std::string_view refusal) const;
+  // The parsed URL when allowed; otherwise throws ScopeError with the refusal text
+  // `refusal_name` about the URL.
+  [[nodiscard]] ParsedUrl checked(std::string_view url, std::string_view refusal_name) const;
   std::vector<UrlPattern> allow_;
 };
+
+// True for a "mailto:" URL with an "attach" or "attachment" field.
+[[nodiscard]] bool mailto_has_attachment(const ParsedUrl& url);
 
 // Lexically normalises an absolute POSIX path: collapses "//", drops ".", resolves "..".
 // Returns an empty string for a relative path or one holding a NUL byte.

@@ -1,23 +1,39 @@
 #include "url.hpp"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
-#include <cctype>
 
 namespace vantile::manifest {
 namespace {
 
+// ASCII only, whatever the process locale: GTK sets it from the environment, and a URL's
+// reading must not change with it (the sender reads bytes, not letters).
+bool is_alpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool is_alnum(char c) {
+  return is_alpha(c) || is_digit(c);
+}
+
 bool is_scheme_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+  return is_alnum(c) || c == '+' || c == '-' || c == '.';
 }
 
 bool is_host_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == '_';
+  return is_alnum(c) || c == '-' || c == '.' || c == '_';
 }
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   return out;
 }
 
@@ -31,11 +47,11 @@ std::string_view default_port(std::string_view scheme) {
 bool valid_host(std::string_view host) {
   if (host.empty()) return false;
   if (host.front() == '[') {
-    // An IPv6 literal: hex digits, colons and dots between brackets.
+    // An IPv6 literal, and only a valid one.
     if (host.size() < 3 || host.back() != ']') return false;
-    return std::all_of(host.begin() + 1, host.end() - 1, [](char c) {
-      return std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == ':' || c == '.';
-    });
+    std::string literal(host.substr(1, host.size() - 2));
+    in6_addr addr{};
+    return inet_pton(AF_INET6, literal.c_str(), &addr) == 1;
   }
   return std::all_of(host.begin(), host.end(), is_host_char);
 }
@@ -118,7 +134,7 @@ std::optional<ParsedUrl> parse_url(std::string_view text) {
   size_t colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   std::string_view scheme = text.substr(0, colon);
-  if (std::isalpha(static_cast<unsigned char>(scheme.front())) == 0 ||
+  if (!is_alpha(scheme.front()) ||
       !std::all_of(scheme.begin(), scheme.end(), is_scheme_char)) {
     return std::nullopt;
   }
@@ -149,7 +165,9 @@ std::optional<ParsedUrl> parse_url(std::string_view text) {
   url.path = slash == std::string_view::npos ? "/" : std::string(rest.substr(slash));
 
   if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    // Even an empty one ("http://@host/") is user-info: parsers differ on what it means.
     url.userinfo = std::string(authority.substr(0, at));
+    url.has_userinfo = true;
     authority = authority.substr(at + 1);
   }
   std::string_view host = authority;
@@ -163,9 +181,7 @@ std::optional<ParsedUrl> parse_url(std::string_view text) {
   if (!valid_host(host)) return std::nullopt;
   url.host = lower(host);
   if (!port.empty()) {
-    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) {
-          return std::isdigit(static_cast<unsigned char>(c)) != 0;
-        })) {
+    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), is_digit)) {
       return std::nullopt;
     }
     unsigned long n = std::stoul(std::string(port));
@@ -180,7 +196,7 @@ std::string ParsedUrl::serialize() const {
   std::string out = scheme + ":";
   if (hierarchical) {
     out += "//";
-    if (!userinfo.empty()) out += userinfo + "@";
+    if (has_userinfo) out += userinfo + "@";
     out += host;
     if (!port.empty()) out += ":" + port;
   }

@@ -13,6 +13,7 @@ struct ParsedUrl {
   std::string scheme;
   bool hierarchical = false;
   std::string userinfo;
+  bool has_userinfo = false;
   std::string host;
   std::string port;
   std::string path;   // for an opaque URL: everything after "scheme:" up to "?" or "#"

@@ -1,167 +1,38 @@
-// The service keys the shell's permission list allows for the window "main". The native host
-// holds the authoritative list; this copy lets the in-memory bridge refuse what it refuses.
+// What the editor shares with the native host, read from the one source both sides are built
+// from: the permission list for the window "main", the scopes and the refusal texts. The host
+// enforces them; the in-memory bridge refuses exactly what it refuses.
+import shared from "../../manifest/shared.json";
 import { serviceKey } from "./keys";
 
-const GRANTED: Readonly<Record<string, readonly string[]>> = {
-  app: [
-    "bundle_type",
-    "identifier",
-    "name",
-    "register_listener",
-    "remove_listener",
-    "supports_multiple_windows",
-    "version",
-    "shell_version",
-  ],
-  "deep-link": ["get_current"],
-  dialog: ["message", "open", "save"],
-  event: ["emit", "emit_to", "listen", "unlisten"],
-  fs: [
-    "copy_file",
-    "create",
-    "exists",
-    "fstat",
-    "ftruncate",
-    "lstat",
-    "mkdir",
-    "open",
-    "read",
-    "read_dir",
-    "read_file",
-    "read_text_file",
-    "read_text_file_lines",
-    "read_text_file_lines_next",
-    "remove",
-    "rename",
-    "seek",
-    "size",
-    "stat",
-    "truncate",
-    "unwatch",
-    "watch",
-    "write",
-    "write_file",
-    "write_text_file",
-  ],
-  http: ["fetch", "fetch_cancel", "fetch_send", "fetch_read_body", "fetch_cancel_body"],
-  image: ["from_bytes", "from_path", "new", "rgba", "size"],
-  menu: [
-    "append",
-    "create_default",
-    "get",
-    "insert",
-    "is_checked",
-    "is_enabled",
-    "items",
-    "new",
-    "popup",
-    "prepend",
-    "remove",
-    "remove_at",
-    "set_accelerator",
-    "set_as_app_menu",
-    "set_as_help_menu_for_nsapp",
-    "set_as_window_menu",
-    "set_as_windows_menu_for_nsapp",
-    "set_checked",
-    "set_enabled",
-    "set_icon",
-    "set_text",
-    "text",
-  ],
-  opener: ["open_url", "reveal_item_in_dir"],
-  path: [
-    "basename",
-    "dirname",
-    "extname",
-    "is_absolute",
-    "join",
-    "normalize",
-    "resolve",
-    "resolve_directory",
-  ],
-  process: ["restart"],
-  resources: ["close"],
-  store: [
-    "clear",
-    "delete",
-    "entries",
-    "get",
-    "get_store",
-    "has",
-    "keys",
-    "length",
-    "load",
-    "reload",
-    "reset",
-    "save",
-    "set",
-    "values",
-  ],
-  tray: [
-    "get_by_id",
-    "new",
-    "remove_by_id",
-    "set_icon",
-    "set_icon_as_template",
-    "set_icon_with_as_template",
-    "set_menu",
-    "set_show_menu_on_left_click",
-    "set_temp_dir_path",
-    "set_title",
-    "set_tooltip",
-    "set_visible",
-  ],
-  updater: ["check", "download", "download_and_install", "install"],
-  webview: ["get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"],
-  window: [
-    "activity_name",
-    "available_monitors",
-    "current_monitor",
-    "cursor_position",
-    "destroy",
-    "get_all_windows",
-    "inner_position",
-    "inner_size",
-    "internal_toggle_maximize",
-    "is_always_on_top",
-    "is_closable",
-    "is_decorated",
-    "is_enabled",
-    "is_focused",
-    "is_fullscreen",
-    "is_maximizable",
-    "is_maximized",
-    "is_minimizable",
-    "is_minimized",
-    "is_resizable",
-    "is_visible",
-    "monitor_from_point",
-    "outer_position",
-    "outer_size",
-    "primary_monitor",
-    "scale_factor",
-    "scene_identifier",
-    "theme",
-    "title",
-  ],
-};
+/** The label of the one window from which the page may call. */
+export const MAIN_WINDOW: string = shared.mainWindow;
 
-export const ALLOWED_SERVICE_KEYS: ReadonlySet<string> = new Set(
-  Object.entries(GRANTED).flatMap(([module, commands]) =>
-    commands.map((command) => serviceKey(module, command)),
+/** The program's version, as the host reports it and the update check sends it. */
+export const SHARED_VERSION: string = shared.version;
+
+export const ALLOWED_SERVICE_KEYS: ReadonlySet<string> = new Set([
+  ...Object.entries(shared.allowed as Record<string, readonly string[]>).flatMap(
+    ([module, commands]) => commands.map((command) => serviceKey(module, command)),
   ),
-);
+  ...shared.httpCommands.map((command) => serviceKey("http", command)),
+]);
 
 /** The patterns of the HTTP commands' scope: HTTPS only, these hosts only. */
-export const HTTP_SCOPE: readonly string[] = [
-  "https://itunes.apple.com/*",
-  "https://*.mzstatic.com/*",
-  "https://api.deezer.com/*",
-  "https://*.dzcdn.net/*",
-  "https://www.googleapis.com/*",
-  "https://oauth2.googleapis.com/*",
-];
+export const HTTP_SCOPE: readonly string[] = shared.httpScope;
+
+export type RefusalName = keyof typeof shared.refusals;
+
+/** The host's refusal text `name` about `subject` (a key, a URL or a path). */
+export function refusal(name: RefusalName, subject: string): string {
+  return shared.refusals[name].replace("{}", subject);
+}
+
+/** Scope cases both sides must decide alike: [input, allowed]. */
+export const SCOPE_CASES = shared.cases as unknown as {
+  readonly http: readonly (readonly [string, boolean])[];
+  readonly opener: readonly (readonly [string, boolean])[];
+  readonly path: readonly (readonly [string, boolean])[];
+};
 
 /** Backslashes, blanks and control characters, which URL() would quietly repair or drop. */
 function hasUnsafeCharacters(url: string): boolean {
@@ -206,9 +77,17 @@ export function openerUrlAllowed(url: string): boolean {
   }
   if (!OPENER_SCHEMES.has(parsed.protocol)) return false;
   if (parsed.protocol === "http:" || parsed.protocol === "https:") {
-    // "http:foo" has no host; user-info would hide the real host from the user.
+    // "http:foo" has no host; user-info (even empty) would hide the real host from the user.
     const rest = url.slice(parsed.protocol.length);
-    if (!rest.startsWith("//") || parsed.username || parsed.password) return false;
+    const authority = rest.slice(2).split(/[/?#]/, 1)[0]!;
+    if (!rest.startsWith("//") || authority.includes("@")) return false;
+  }
+  // Some mail programs attach the named local file.
+  if (parsed.protocol === "mailto:") {
+    for (const field of parsed.search.slice(1).split("&")) {
+      const name = decodeURIComponent(field.split("=", 1)[0] ?? "").toLowerCase();
+      if (name === "attach" || name === "attachment") return false;
+    }
   }
   return true;
 }

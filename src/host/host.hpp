@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../shell/app.hpp"
+#include "../shell/services.hpp"
 #include "states.hpp"
 
 namespace vantile::host {
@@ -27,25 +28,52 @@ void open_project_from_args(shell::AppHandle& app, const Args& args);
 void on_main_window_destroyed(shell::AppHandle& app, std::string_view label,
                               shell::WindowEvent event);
 
+// A later launch of the program handed over its arguments (on the main thread). Relative
+// paths among them are already resolved against that launch's working directory.
+void on_second_launch(shell::AppHandle& app, const shell::LaunchRequest& request);
+
+// What the services are built on: the desktop's opener and dialogs, and where the data folder
+// and the single-instance socket are (tests put them in temporary folders).
+struct Platform {
+  std::shared_ptr<shell::UrlOpener> opener;
+  std::shared_ptr<shell::Dialogs> dialogs;
+  std::string data_dir = shell::default_data_dir();
+  std::string instance_socket = shell::default_instance_socket();
+  shell::HttpSettings http;
+  // Ends a later launch once it has handed over.
+  std::function<void(int)> exit_process;
+};
+
+// The updater's compiled settings for the running version.
+[[nodiscard]] shell::UpdaterSettings updater_settings(const Platform& platform);
+
 // Registers on `builder`, in order: the two shared states, the services, the command handler
 // (between the services of the page and those of the process), the setup hook with `args` and
 // the window-event listener. Any builder with AppBuilder's registration calls will do.
 template <class Builder>
-Builder& assemble(Builder& builder, Args args) {
+Builder& assemble(Builder& builder, Args args, Platform platform = {}) {
   builder.manage(std::make_shared<OauthState>());
   builder.manage(std::make_shared<PendingOpen>());
-  // The URL opener, dialogs, file system, HTTP and key-value store services register here.
+  builder.service(std::make_unique<shell::OpenerService>(platform.opener));
+  builder.service(std::make_unique<shell::DialogService>(platform.dialogs, platform.data_dir));
+  builder.service(std::make_unique<shell::FsService>(platform.data_dir));
+  builder.service(std::make_unique<shell::HttpService>(platform.http));
+  builder.service(std::make_unique<shell::StoreService>(platform.data_dir));
   builder.invoke_handler(&dispatch_command);
-  // Then deep link, updater, process control and single instance.
+  builder.service(std::make_unique<shell::DeepLinkService>());
+  builder.service(std::make_unique<shell::UpdaterService>(updater_settings(platform)));
+  builder.service(std::make_unique<shell::ProcessService>(shell::exec_restarter(args)));
+  builder.service(std::make_unique<shell::SingleInstanceService>(
+      &on_second_launch, args, platform.instance_socket, platform.exit_process));
   builder.setup(
       [args = std::move(args)](shell::AppHandle& app) { open_project_from_args(app, args); });
   builder.on_window_event(&on_main_window_destroyed);
   return builder;
 }
 
-[[nodiscard]] inline shell::AppBuilder assemble(Args args) {
+[[nodiscard]] inline shell::AppBuilder assemble(Args args, Platform platform = {}) {
   shell::AppBuilder builder;
-  assemble(builder, std::move(args));
+  assemble(builder, std::move(args), std::move(platform));
   return builder;
 }
 

@@ -7,6 +7,7 @@
 
 #include "../shell/gtk/gio_opener.hpp"
 #include "../shell/gtk/gtk_backend.hpp"
+#include "../shell/gtk/gtk_dialogs.hpp"
 #include "../shell/memory_opener.hpp"
 #include "startup.hpp"
 
@@ -18,6 +19,7 @@ struct Options {
   bool automation = false;
   bool fail_context = false;
   bool first_frame_probe = false;
+  std::string dialog_answers;  // answers the dialogs from this file instead of a person
 };
 
 Options parse_options(int argc, char** argv) {
@@ -28,6 +30,7 @@ Options parse_options(int argc, char** argv) {
     if (std::strcmp(argv[i], "--automation") == 0) o.automation = true;
     if (std::strcmp(argv[i], "--test-fail-context") == 0) o.fail_context = true;
     if (std::strcmp(argv[i], "--bench-first-frame") == 0) o.first_frame_probe = true;
+    if (std::strncmp(argv[i], "--test-dialogs=", 15) == 0) o.dialog_answers = argv[i] + 15;
   }
 #else
   (void)argc;
@@ -51,13 +54,22 @@ std::shared_ptr<shell::UrlOpener> make_opener(const Options& options) {
   return std::make_shared<shell::gtk::GioUrlOpener>();
 }
 
+std::shared_ptr<shell::Dialogs> make_dialogs(const Options& options) {
+  // Under automation nobody is there to answer: the test's queue answers.
+  if (options.automation) return std::make_shared<shell::QueuedDialogs>(options.dialog_answers);
+  return std::make_shared<shell::gtk::GtkDialogs>();
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
   Options options = parse_options(argc, argv);
   const manifest::EmbeddedTable& table = manifest::embedded_table();
-  shell::AppBuilder builder = assemble(Args(argv, argv + argc));
-  builder.url_opener(make_opener(options));
+  Platform platform;
+  platform.opener = make_opener(options);
+  platform.dialogs = make_dialogs(options);
+  shell::AppBuilder builder = assemble(Args(argv, argv + argc), platform);
+  builder.url_opener(platform.opener);
 
   auto started = run_startup_thread([&table, &options]() -> std::unique_ptr<manifest::Context> {
     // Over two lines on purpose: the report must still be one line.

@@ -57,8 +57,10 @@ std::unique_ptr<App> AppBuilder::build(std::unique_ptr<manifest::Context> contex
 App::App(std::unique_ptr<manifest::Context> context, std::unique_ptr<Backend> backend)
     : context_(std::move(context)),
       backend_(std::move(backend)),
+      main_thread_(std::make_shared<MainThreadGate>(backend_.get())),
       bridge_(context_->authority),
-      opener_scope_(context_->authority.opener_scope()) {
+      opener_scope_(context_->authority.opener_scope()),
+      served_policy_(manifest::without_source(context_->config.security.csp, "http://ipc.localhost")) {
   events_.set_runner([this](const std::string& script) {
     if (backend_) backend_->run_script("main", script);
   });
@@ -67,8 +69,27 @@ App::App(std::unique_ptr<manifest::Context> context, std::unique_ptr<Backend> ba
 }
 
 App::~App() {
-  // The backend goes first: its workers may still read the context while it winds down.
+  // Workers still running hand their answers to nobody from now on.
+  main_thread_->close();
+  // The services go before the backend: their workers finish while it still exists.
+  services_.clear();
+  // The backend goes next: its workers may still read the context while it winds down.
   backend_.reset();
+}
+
+void App::MainThreadGate::post(Task task) {
+  std::lock_guard lock(mutex_);
+  if (backend_ != nullptr) backend_->post(std::move(task));
+}
+
+void App::MainThreadGate::post_delayed(unsigned milliseconds, Task task) {
+  std::lock_guard lock(mutex_);
+  if (backend_ != nullptr) backend_->post_delayed(milliseconds, std::move(task));
+}
+
+void App::MainThreadGate::close() {
+  std::lock_guard lock(mutex_);
+  backend_ = nullptr;
 }
 
 int App::run() {
@@ -94,6 +115,10 @@ void App::emit(std::string_view event, const Json& payload) {
   events_.emit(event, payload);
 }
 
+void App::call_page(std::uint64_t callback, const Json& message) {
+  backend_->run_script("main", EventHub::callback_script(callback, message));
+}
+
 bool App::focus_window(std::string_view label) {
   return backend_->focus(label);
 }
@@ -103,7 +128,7 @@ void App::on_ipc(const BridgeRequest& request, std::function<void(BridgeResponse
 }
 
 std::optional<manifest::AssetResponse> App::on_asset(std::string_view uri) {
-  return context_->assets.resolve(uri, manifest::kAppOrigin, context_->config.security.csp);
+  return context_->assets.resolve(uri, manifest::kAppOrigin, served_policy_);
 }
 
 bool App::on_close_requested(std::string_view label) {
@@ -122,12 +147,19 @@ void App::on_window_destroyed(std::string_view label) {
 
 void App::on_page_started(std::string_view /*label*/) {
   events_.clear();
+  bridge_.page_reset();
 }
 
 void App::on_open_outside(std::string_view uri) {
   // The backend has already kept the window where it is; only the opener's scope decides
   // whether the link leaves the program at all. Anything else is dropped without a word.
-  if (opener_ && opener_scope_.allows(uri)) opener_->open(uri);
+  if (!opener_) return;
+  try {
+    // The opener gets the normalised text: the one the scope was checked on.
+    opener_->open(opener_scope_.check_open(uri).serialize());
+  } catch (const manifest::ScopeError&) {
+    // Outside the scope: dropped.
+  }
 }
 
 void App::on_drag(std::string_view /*label*/, const DragEvent& event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "backend.hpp"
 #include "bridge.hpp"
 #include "events.hpp"
+#include "main_thread.hpp"
 #include "opener.hpp"
 
 namespace vantile::shell {
@@ -38,6 +40,21 @@ class AppHandle {
   virtual void exit(int code) = 0;
   virtual void emit(std::string_view event, const Json& payload) = 0;
   virtual bool focus_window(std::string_view label) = 0;
+  // The event loop, for services that answer from other threads. Stays valid as long as it is
+  // held; once the application is gone, what is posted is dropped.
+  [[nodiscard]] virtual std::shared_ptr<MainThread> main_thread() = 0;
+  // Runs the page's callback `callback` with `message` (window.__VANTILE_IPC__.__dispatch).
+  virtual void call_page(std::uint64_t callback, const Json& message) = 0;
+
+  // Registers a shared state from a service's setup, for later services and commands.
+  template <class T>
+  void provide(std::shared_ptr<T> state) {
+    states_[std::type_index(typeid(T))] = std::move(state);
+  }
+  template <class T>
+  [[nodiscard]] bool has_state() const {
+    return states_.count(std::type_index(typeid(T))) != 0;
+  }
 
  protected:
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
@@ -108,6 +125,8 @@ class App final : public AppHandle, private BackendHost, private WindowControl {
   void exit(int code) override;
   void emit(std::string_view event, const Json& payload) override;
   bool focus_window(std::string_view label) override;
+  std::shared_ptr<MainThread> main_thread() override { return main_thread_; }
+  void call_page(std::uint64_t callback, const Json& message) override;
 
   [[nodiscard]] EventHub& events() { return events_; }
   // The backend-facing side, for tests that drive the application without a window system.
@@ -124,8 +143,22 @@ class App final : public AppHandle, private BackendHost, private WindowControl {
   void on_drag(std::string_view label, const DragEvent& event) override;
   bool destroy_later(std::string_view label) override;
 
+  // Forwards to the backend until the application goes.
+  class MainThreadGate final : public MainThread {
+   public:
+    explicit MainThreadGate(Backend* backend) : backend_(backend) {}
+    void post(Task task) override;
+    void post_delayed(unsigned milliseconds, Task task) override;
+    void close();
+
+   private:
+    std::mutex mutex_;
+    Backend* backend_;
+  };
+
   std::unique_ptr<manifest::Context> context_;
   std::unique_ptr<Backend> backend_;
+  std::shared_ptr<MainThreadGate> main_thread_;
   Bridge bridge_;
   EventHub events_;
   std::vector<std::unique_ptr<Service>> services_;
@@ -134,6 +167,9 @@ class App final : public AppHandle, private BackendHost, private WindowControl {
   std::shared_ptr<UrlOpener> opener_;
   // Compiled once: the permission list never changes while the program runs.
   manifest::UrlScope opener_scope_;
+  // The compiled policy as served. It names the bridge's plain-HTTP address, which this build
+  // never uses and WebKit would send to the machine's own port 80: that source is left out.
+  std::string served_policy_;
   int exit_code_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "../../manifest/context.hpp"
 #include "bridge.hpp"
 #include "drag_drop.hpp"
+#include "main_thread.hpp"
 
 namespace vantile::shell {
 
@@ -50,6 +51,10 @@ class Backend {
   // Destroys the window once the current callback has returned; false for an unknown label.
   virtual bool destroy_later(std::string_view label) = 0;
   virtual bool focus(std::string_view label) = 0;
+  // Queues a task for the event loop; callable from any thread. Tasks queued once the loop is
+  // gone never run.
+  virtual void post(Task task) = 0;
+  virtual void post_delayed(unsigned milliseconds, Task task) = 0;
 };
 
 }  // namespace vantile::shell

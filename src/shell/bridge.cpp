@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "../../manifest/config.hpp"
+#include "../../manifest/shared.hpp"
 #include "../../manifest/url.hpp"
+#include "json_bounds.hpp"
 
 namespace vantile::shell {
 namespace {
@@ -37,6 +39,10 @@ BridgeResponse failure(std::string message) {
 // The JSON arguments object, or a failure message.
 std::variant<Json, std::string> parse_args(std::string_view text) {
   if (text.empty()) return Json::object();
+  // Checked before parsing: copying or writing out a value runs recursively.
+  if (!json_depth_within(text)) {
+    return "argumentos no válidos: anidado a más de " + std::to_string(kMaxJsonDepth) + " niveles";
+  }
   Json parsed = Json::parse(text, nullptr, false);
   if (parsed.is_discarded()) return std::string("argumentos no válidos: el JSON no se puede leer");
   if (!parsed.is_object()) {
@@ -49,7 +55,7 @@ std::variant<Json, std::string> parse_args(std::string_view text) {
 }  // namespace
 
 std::string unavailable_message(std::string_view key) {
-  return "comando no disponible: " + std::string(key);
+  return manifest::refusal("unavailable", key);
 }
 
 Bridge::Bridge(const manifest::Authority& authority) : authority_(authority) {}
@@ -61,6 +67,10 @@ void Bridge::add_module(std::shared_ptr<Module> module) {
 
 void Bridge::set_command_handler(CommandHandler handler) {
   handler_ = std::move(handler);
+}
+
+void Bridge::page_reset() const {
+  for (const auto& [name, m] : modules_) m->page_reset();
 }
 
 bool Bridge::is_app_page(std::string_view page_uri, std::string_view origin_header) {

@@ -52,6 +52,8 @@ class Module {
   // Runs the command; returns false when this module does not provide it (reply untouched).
   // May throw: the bridge turns the exception into the call's failure.
   virtual bool invoke(const Call& call, const Reply& reply) = 0;
+  // The page that made earlier calls is gone (a reload, a crash of the web process).
+  virtual void page_reset() {}
 };
 
 // The program's own commands; returns false when it does not handle the call's key.
@@ -82,6 +84,8 @@ class Bridge {
 
   void add_module(std::shared_ptr<Module> module);
   void set_command_handler(CommandHandler handler);
+  // Tells every module that the page is gone.
+  void page_reset() const;
 
   // Answers one request; `respond` is called exactly once (now or later, on the main thread).
   void handle(const BridgeRequest& request, std::function<void(BridgeResponse)> respond) const;

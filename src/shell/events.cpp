@@ -63,7 +63,10 @@ std::size_t EventHub::emit(std::string_view event, const Json& payload) const {
 
 std::string EventHub::dispatch_script(std::uint64_t handler, std::string_view event,
                                       std::uint64_t id, const Json& payload) {
-  Json message = {{"event", std::string(event)}, {"id", id}, {"payload", payload}};
+  return callback_script(handler, {{"event", std::string(event)}, {"id", id}, {"payload", payload}});
+}
+
+std::string EventHub::callback_script(std::uint64_t handler, const Json& message) {
   // JSON is a JavaScript expression once U+2028/U+2029 cannot end the line; dump escapes
   // nothing else that matters here because it writes ASCII only.
   return "window.__VANTILE_IPC__.__dispatch(" + std::to_string(handler) + ", " +

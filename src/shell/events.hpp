@@ -33,6 +33,7 @@ class EventHub {
   void clear() { listeners_.clear(); }
 
   // The script that delivers one event to one page callback.
+  [[nodiscard]] static std::string callback_script(std::uint64_t handler, const Json& message);
   [[nodiscard]] static std::string dispatch_script(std::uint64_t handler, std::string_view event,
                                                    std::uint64_t id, const Json& payload);
 

@@ -9,7 +9,7 @@ Navigation decide_navigation(std::string_view uri) {
   auto url = manifest::parse_url(uri);
   if (!url) return Navigation::Refuse;
   if (url->scheme == "vantile" && url->hierarchical && url->host == "localhost" &&
-      url->port.empty() && url->userinfo.empty()) {
+      url->port.empty() && !url->has_userinfo) {
     return Navigation::Allow;
   }
   if (url->scheme == "http" || url->scheme == "https") {

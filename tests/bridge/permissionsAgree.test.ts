@@ -1,52 +1,59 @@
-// The editor's fake bridge keeps its own copy of the permission list; the native host is the one
-// that enforces it. Read the host's table from its source so the two cannot drift apart.
-import { readFileSync } from "node:fs";
-import { fileURLToPath } from "node:url";
+// The editor's side of the data it shares with the native host (manifest/shared.json): the
+// fake bridge must refuse exactly what the host refuses, with the host's words. The host's side
+// is tested against the same data in tests/native/shared_data_test.cpp.
 import { describe, expect, it } from "vitest";
-import { ALLOWED_SERVICE_KEYS, HTTP_SCOPE } from "../../editor/platform/permissions";
+import shared from "../../manifest/shared.json";
+import { FakeBridge } from "../../editor/platform/fake/fakeBridge";
+import {
+  ALLOWED_SERVICE_KEYS,
+  HTTP_SCOPE,
+  MAIN_WINDOW,
+  SCOPE_CASES,
+  SHARED_VERSION,
+  httpUrlAllowed,
+  openerUrlAllowed,
+  refusal,
+} from "../../editor/platform/permissions";
 
-const source = readFileSync(
-  fileURLToPath(new URL("../../manifest/permissions.cpp", import.meta.url)),
-  "utf8",
-);
-
-/** The text of one brace-initialised table, from its name to the matching close. */
-function tableText(name: string): string {
-  const start = source.search(new RegExp(`\\b${name}(\\[\\])? =`));
-  if (start < 0) throw new Error(`no table ${name} in permissions.cpp`);
-  const open = source.indexOf("{", start);
-  let depth = 0;
-  for (let i = open; i < source.length; i++) {
-    if (source[i] === "{") depth++;
-    if (source[i] === "}" && --depth === 0) return source.slice(open, i + 1);
-  }
-  throw new Error(`table ${name} is not closed`);
-}
-
-function nativeKeys(): Set<string> {
-  const keys = new Set<string>();
-  const entry = /\{"([a-z-]+)",\s*\{([^}]*)\}\}/g;
-  for (const [, module, commands] of tableText("kAllowed").matchAll(entry)) {
-    for (const [, command] of commands!.matchAll(/"([a-z_]+)"/g)) {
-      keys.add(`plugin:${module}|${command}`);
+describe("the editor against the shared permission data", () => {
+  it("allows the 148 service keys of the shared list and nothing else", () => {
+    expect(ALLOWED_SERVICE_KEYS.size).toBe(148);
+    for (const [module, commands] of Object.entries(shared.allowed)) {
+      for (const c of commands)
+        expect(ALLOWED_SERVICE_KEYS.has(`plugin:${module}|${c}`)).toBe(true);
     }
-  }
-  // The HTTP commands sit in a table of their own, since each carries its scope number.
-  for (const [, command] of tableText("kHttpScoped").matchAll(/"([a-z_]+)"/g)) {
-    keys.add(`plugin:http|${command}`);
-  }
-  return keys;
-}
-
-describe("permission list shared by the host and the editor", () => {
-  it("allows the same 148 service keys on both sides", () => {
-    const native = nativeKeys();
-    expect(native.size).toBe(148);
-    expect([...ALLOWED_SERVICE_KEYS].sort()).toEqual([...native].sort());
+    expect(ALLOWED_SERVICE_KEYS.has("plugin:process|exit")).toBe(false);
+    expect(HTTP_SCOPE).toEqual(shared.httpScope);
+    expect(MAIN_WINDOW).toBe("main");
+    expect(SHARED_VERSION).toBe("0.1.3");
   });
 
-  it("scopes HTTP to the same URL patterns", () => {
-    const urls = [...tableText("kHttpUrls").matchAll(/"([^"]+)"/g)].map((m) => m[1]);
-    expect(urls).toEqual([...HTTP_SCOPE]);
+  it.each(SCOPE_CASES.http)("decides the HTTP case %s as allowed=%s", (url, allowed) => {
+    expect(httpUrlAllowed(url)).toBe(allowed);
+  });
+
+  it.each(SCOPE_CASES.opener)("decides the opener case %s as allowed=%s", (url, allowed) => {
+    expect(openerUrlAllowed(url)).toBe(allowed);
+  });
+
+  it.each(SCOPE_CASES.path)("decides the path case %s as allowed=%s", async (path, allowed) => {
+    const bridge = new FakeBridge();
+    const full = path.replace("$APPLOCALDATA", bridge.appLocalData);
+    const call = bridge.invoke("plugin:fs|exists", { path: full, options: {} });
+    if (allowed) await expect(call).resolves.toBeTypeOf("boolean");
+    else await expect(call).rejects.toBe(refusal("forbiddenPath", full));
+  });
+
+  it("refuses keys outside the list and other pages with the list's words", async () => {
+    const bridge = new FakeBridge();
+    await expect(bridge.invoke("plugin:process|exit")).rejects.toBe(
+      refusal("notAllowed", "plugin:process|exit"),
+    );
+    await expect(bridge.invoke("plugin:tray|new")).rejects.toBe(
+      refusal("unavailable", "plugin:tray|new"),
+    );
+    await expect(bridge.invoke("no_such_command")).rejects.toBe(
+      refusal("notFound", "no_such_command"),
+    );
   });
 });

@@ -52,14 +52,29 @@ class FakeBackend : public Backend {
     return true;
   }
   bool focus(std::string_view label) override { return label == "main"; }
+  void post(Task task) override { main.post(std::move(task)); }
+  void post_delayed(unsigned ms, Task task) override { main.post_delayed(ms, std::move(task)); }
+  ManualMainThread main;
 
  private:
   Log& log_;
   BackendHost* host_ = nullptr;
 };
 
+// The services' folders and socket, away from the user's own.
+host::Platform test_platform() {
+  static const std::string root = [] {
+    char pattern[] = "/tmp/vantile-app-test-XXXXXX";
+    return std::string(::mkdtemp(pattern));
+  }();
+  host::Platform p;
+  p.data_dir = root + "/data";
+  p.instance_socket = root + "/instance-" + std::to_string(::getpid()) + ".sock";
+  return p;
+}
+
 std::unique_ptr<App> make_app(FakeBackend::Log& log) {
-  return host::assemble(host::Args{"/usr/bin/vantile", "portada.vantile"})
+  return host::assemble(host::Args{"/usr/bin/vantile", "portada.vantile"}, test_platform())
       .build(manifest::build_app_context(manifest::EmbeddedTable{}),
              std::make_unique<FakeBackend>(log));
 }
@@ -113,9 +128,13 @@ struct RecordingBuilder {
 
 TEST(Assembly, RegistersStatesHandlerSetupHookAndListenerInThatOrder) {
   RecordingBuilder builder;
-  host::assemble(builder, host::Args{"/usr/bin/vantile", "portada.vantile"});
-  EXPECT_EQ(builder.steps, (std::vector<std::string>{"OauthState", "PendingOpen", "command handler",
-                                                     "setup hook", "window listener"}));
+  host::assemble(builder, host::Args{"/usr/bin/vantile", "portada.vantile"}, test_platform());
+  EXPECT_EQ(builder.steps,
+            (std::vector<std::string>{"OauthState", "PendingOpen", "service opener", "service dialog",
+                                      "service fs", "service http", "service store",
+                                      "command handler", "service deep-link", "service updater",
+                                      "service process", "service single-instance", "setup hook",
+                                      "window listener"}));
 }
 
 // A service that notes when the application sets it up.

@@ -54,7 +54,7 @@ struct ResolveCase {
   const char* uri;
   const char* served;
   const char* type;
-  bool policy;
+  bool page;  // served as a page: its policy carries the script hashes
 };
 
 class Resolve : public testing::TestWithParam<ResolveCase> {};
@@ -66,7 +66,10 @@ TEST_P(Resolve, FindsTheFileOrFallsBackToThePage) {
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->path, GetParam().served) << GetParam().uri;
   EXPECT_EQ(r->content_type, GetParam().type) << GetParam().uri;
-  EXPECT_EQ(r->policy.has_value(), GetParam().policy) << GetParam().uri;
+  // Every file carries the policy, so none opened as the top document escapes it.
+  ASSERT_TRUE(r->policy.has_value()) << GetParam().uri;
+  EXPECT_EQ(r->policy->find("'sha256-A='") != std::string::npos, GetParam().page)
+      << GetParam().uri;
 }
 
 INSTANTIATE_TEST_SUITE_P(

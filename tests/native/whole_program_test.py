@@ -101,8 +101,13 @@ class WholeProgram(unittest.TestCase):
                 "XDG_CACHE_HOME": os.path.join(cls.tmp, "cache"),
                 "VANTILE_TEST_BINARY": BINARY,
                 "VANTILE_TEST_DIR": cls.tmp,
+                # The single-instance socket lives here: away from any other run's.
+                "XDG_RUNTIME_DIR": os.path.join(cls.tmp, "run"),
             }
         )
+        os.mkdir(os.path.join(cls.tmp, "run"), 0o700)
+        cls.answers = os.path.join(cls.tmp, "dialog-answers")
+        open(cls.answers, "w").close()
         # The driver starts this wrapper, which records the program's pid and exit code.
         cls.wrapper = os.path.join(cls.tmp, "vantile-under-test")
         with open(cls.wrapper, "w") as f:
@@ -129,7 +134,7 @@ class WholeProgram(unittest.TestCase):
                 if time.time() > deadline:
                     raise
                 time.sleep(0.2)
-        cls.driver.start(cls.wrapper, ["--automation"])
+        cls.driver.start(cls.wrapper, ["--automation", "--test-dialogs=" + cls.answers])
         cls.wait_for_page()
 
     @classmethod
@@ -210,7 +215,9 @@ class WholeProgram(unittest.TestCase):
             policy.startswith("default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'sha256-"),
             policy,
         )
-        self.assertIn("connect-src 'self' ipc: http://ipc.localhost", policy)
+        # The bridge's plain-HTTP address is left out: WebKit would send it to port 80 here.
+        self.assertIn("connect-src 'self' ipc:;", policy)
+        self.assertNotIn("ipc.localhost", policy)
         self.assertNotIn("unsafe-inline'; style-src", policy)
         self.assertTrue(result["type"].startswith("text/html"))
         self.assertFalse(result["ran"])
@@ -238,7 +245,8 @@ class WholeProgram(unittest.TestCase):
         cases = [
             ("plugin:process|exit", ["err", "Command plugin:process|exit not allowed by ACL"]),
             ("plugin:window|close", ["err", "Command plugin:window|close not allowed by ACL"]),
-            ("plugin:fs|read_file", ["err", "comando no disponible: plugin:fs|read_file"]),
+            ("plugin:fs|read_file", ["err", "argumentos no válidos: falta «path»"]),
+            ("plugin:tray|new", ["err", "comando no disponible: plugin:tray|new"]),
             ("no_such_command", ["err", "Command no_such_command not found"]),
         ]
         for key, expected in cases:
@@ -271,6 +279,70 @@ class WholeProgram(unittest.TestCase):
             "setTimeout(() => done(null), 500);"
         )
         self.assertEqual(self.driver.url(), "vantile://localhost/index.html")
+
+    def test_5b_a_second_launch_hands_over_and_exits_zero_at_once(self):
+        start = time.time()
+        proc = subprocess.run(
+            [BINARY, "--automation", "otro.vantile"],
+            env=self.env,
+            cwd=self.tmp,
+            capture_output=True,
+            timeout=10,
+        )
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertLess(time.time() - start, 3)
+        # The first one is still there and answering.
+        self.assertEqual(self.invoke("plugin:deep-link|get_current"), ["ok", None])
+
+    def test_5c_a_dialog_answered_from_the_queue_grants_its_path(self):
+        picked = os.path.join(self.tmp, "elegido.vantile")
+        with open(picked, "w") as f:
+            f.write("hola")
+        read = (
+            "const done = arguments[1]; const ipc = window.__VANTILE_IPC__;"
+            "ipc.invoke('plugin:fs|read_file', {path: arguments[0], options: {}})"
+            ".then(b => done(['ok', new TextDecoder().decode(b)]), e => done(['err', String(e)]));"
+        )
+        self.assertEqual(self.driver.run(read, picked), ["err", "forbidden path: " + picked])
+        with open(self.answers, "a") as f:
+            f.write(picked + "\n")
+        answer = self.invoke(
+            "plugin:dialog|open", {"options": {"directory": False, "multiple": False}}
+        )
+        self.assertEqual(answer, ["ok", picked])
+        self.assertEqual(self.driver.run(read, picked), ["ok", "hola"])
+
+    def test_5d_a_dropped_file_reaches_the_page_with_its_point(self):
+        got = self.driver.run(
+            "const done = arguments[0]; const ipc = window.__VANTILE_IPC__;"
+            "const id = ipc.callback(m => done(m));"
+            "ipc.invoke('plugin:event|listen', {event: 'vantile://drag-drop',"
+            " target: {kind: 'Any'}, handler: id}).then(() =>"
+            " window.webkit.messageHandlers.vantileTestDrop.postMessage({"
+            " uris: 'file:///tmp/una%20portada.png\\r\\nfile:///tmp/p.vantile\\r\\n', x: 10, y: 20}));"
+        )
+        self.assertEqual(got["event"], "vantile://drag-drop")
+        self.assertEqual(got["payload"]["type"], "drop")
+        self.assertEqual(got["payload"]["paths"], ["/tmp/una portada.png", "/tmp/p.vantile"])
+        self.assertEqual(got["payload"]["position"], {"x": 10, "y": 20})
+
+    def test_5e_no_frame_and_no_other_document_gets_the_bridge(self):
+        self.driver.run(
+            "const done = arguments[0];"
+            "try { window.location.href = '/vantile.svg'; } catch (e) {}"
+            "setTimeout(() => done(null), 500);"
+        )
+        self.assertEqual(self.driver.url(), "vantile://localhost/index.html")
+        framed = self.driver.run(
+            "const done = arguments[0]; const f = document.createElement('iframe');"
+            "f.src = '/index.html'; document.body.append(f);"
+            "setTimeout(() => { let ipc = null, root = null;"
+            " try { ipc = typeof f.contentWindow.__VANTILE_IPC__;"
+            "       root = !!f.contentDocument.getElementById('root'); } catch (e) { ipc = 'blocked'; }"
+            " f.remove(); done({ipc, root}); }, 800);"
+        )
+        self.assertNotEqual(framed["ipc"], "object")
+        self.assertFalse(framed["root"])
 
     def test_6_destroying_the_window_ends_the_process_with_zero(self):
         # The page goes with the window, so the script returns before it asks.

@@ -3,7 +3,7 @@
 // command messages, for tests of everything that talks to the host. Each service lives in
 // its own file beside this one; this class checks calls, routes them and owns the callbacks.
 import type { InvokeOptions, VantileIpc } from "../ipc";
-import { ALLOWED_SERVICE_KEYS } from "../permissions";
+import { ALLOWED_SERVICE_KEYS, MAIN_WINDOW, refusal } from "../permissions";
 import { FakeCommands } from "./commands";
 import { FakeDialogs } from "./dialogs";
 import { FakeEvents } from "./events";
@@ -170,10 +170,10 @@ export class FakeBridge implements VantileIpc, FakeHost {
     this.calls.push(call);
     // Rejections carry one message string, as the real bridge's do.
     await Promise.resolve();
-    const ownPage = this.window === "main" && this.page.startsWith(APP_ORIGIN);
+    const ownPage = this.window === MAIN_WINDOW && this.page.startsWith(APP_ORIGIN);
     const isService = key.startsWith("plugin:");
     if (!ownPage || (isService && !ALLOWED_SERVICE_KEYS.has(key))) {
-      throw `Command ${key} not allowed by ACL`;
+      throw refusal("notAllowed", key);
     }
     if (typeof plain !== "object" || plain === null || Array.isArray(plain)) {
       throw invalid("el cuerpo no es un objeto");
@@ -181,7 +181,7 @@ export class FakeBridge implements VantileIpc, FakeHost {
     const fault = this.takeFault(call);
     if (fault !== null) throw fault;
     const handler = Object.hasOwn(this.handlers, key) ? this.handlers[key] : undefined;
-    if (!handler) throw isService ? `comando no disponible: ${key}` : `Command ${key} not found`;
+    if (!handler) throw refusal(isService ? "unavailable" : "notFound", key);
     try {
       return await handler(plain, bytes, key);
     } catch (err) {
@@ -220,20 +220,21 @@ export class FakeBridge implements VantileIpc, FakeHost {
   /** A path the file-system service may touch, resolved; refusals as the real service words them. */
   resolve(path: unknown, baseDir: unknown): string {
     if (typeof path !== "string") throw invalid("path debe ser un texto");
-    if (path.split(/[\\/]/).includes("..")) throw `forbidden path: ${path}`;
+    if (path.split(/[\\/]/).includes("..")) throw refusal("forbiddenPath", path);
     let full: string;
     if (baseDir === "AppLocalData") {
-      if (path.startsWith("/")) throw `forbidden path: ${path}`;
+      if (path.startsWith("/")) throw refusal("forbiddenPath", path);
       full = normalise(`${this.appLocalData}/${path}`);
     } else if (baseDir === undefined || baseDir === null) {
-      if (!path.startsWith("/")) throw `forbidden path: ${path}`;
+      if (!path.startsWith("/")) throw refusal("forbiddenPath", path);
       full = normalise(path);
     } else {
       throw invalid(`baseDir desconocida: ${String(baseDir)}`);
     }
     const root = this.appLocalData;
     if (full === root || full.startsWith(`${root}/`) || this.grants.has(full)) return full;
-    throw `forbidden path: ${full}`;
+    // The host names the path as the caller gave it.
+    throw refusal("forbiddenPath", path);
   }
 
   /** Adds one exact path to the file-system scope. */

@@ -1,6 +1,6 @@
 // The HTTP service: requests to the scope's addresses, answered by the test's handler.
 import { HTTP } from "../keys";
-import { httpUrlAllowed } from "../permissions";
+import { httpUrlAllowed, refusal } from "../permissions";
 import {
   encoder,
   numberArg,
@@ -43,7 +43,7 @@ export class FakeHttp {
       [HTTP.fetch]: (args, bytes) => {
         const config = (args.clientConfig ?? {}) as Args;
         const url = stringArg(config, "url", "fetch");
-        if (!httpUrlAllowed(url)) throw `url not allowed on the configured scope: ${url}`;
+        if (!httpUrlAllowed(url)) throw refusal("urlNotAllowed", url);
         const rid = host.newId();
         const headers = Array.isArray(config.headers)
           ? (config.headers as Array<[string, string]>)

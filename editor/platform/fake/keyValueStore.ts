@@ -1,5 +1,6 @@
 // Key-value store files in the store folder, saved through a temporary sibling and a rename.
 import { STORE } from "../keys";
+import { refusal } from "../permissions";
 import { parentOf } from "./fileBackend";
 import {
   encoder,
@@ -57,7 +58,9 @@ export class FakeKeyValueStores {
 
   private async load(host: FakeHost, args: Args): Promise<number> {
     const name = stringArg(args, "path", "load");
-    if (name.split(/[\\/]/).includes("..") || name.startsWith("/")) throw `forbidden path: ${name}`;
+    if (name.split(/[\\/]/).includes("..") || name.startsWith("/")) {
+      throw refusal("forbiddenPath", name);
+    }
     const path = normalise(`${host.appData}/${name}`);
     for (const [rid, s] of this.stores) if (s.path === path) return rid;
     const data = new Map<string, unknown>();

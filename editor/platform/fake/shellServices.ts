@@ -1,6 +1,6 @@
 // The window, process, opener and updater services.
 import { OPENER, PROCESS, UPDATER, WINDOW } from "../keys";
-import { openerUrlAllowed } from "../permissions";
+import { openerUrlAllowed, refusal } from "../permissions";
 import { numberArg, stringArg, type FakeHost, type Handlers } from "./support";
 
 export interface FakeUpdate {
@@ -30,7 +30,7 @@ export class FakeShellServices {
       },
       [OPENER.openUrl]: (args) => {
         const url = stringArg(args, "url", "open_url");
-        if (!openerUrlAllowed(url)) throw `Not allowed to open url ${url}`;
+        if (!openerUrlAllowed(url)) throw refusal("openerNotAllowed", url);
         this.openedUrls.push(url);
         return null;
       },

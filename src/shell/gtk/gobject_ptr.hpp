@@ -40,6 +40,62 @@ class GObjectPtr {
   T* ptr_ = nullptr;
 };
 
+// One signal handler, disconnected when the holder goes (if its object still has it). Holds a
+// reference of the object so the id stays meaningful; gtk_widget_destroy still destroys it.
+class SignalConnection {
+ public:
+  SignalConnection() = default;
+  SignalConnection(gpointer object, const char* signal, GCallback callback, gpointer data)
+      : object_(G_OBJECT(g_object_ref(object))),
+        id_(g_signal_connect(object, signal, callback, data)) {}
+  SignalConnection(const SignalConnection&) = delete;
+  SignalConnection& operator=(const SignalConnection&) = delete;
+  SignalConnection(SignalConnection&& other) noexcept
+      : object_(std::exchange(other.object_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+  SignalConnection& operator=(SignalConnection&& other) noexcept {
+    if (this != &other) {
+      disconnect();
+      object_ = std::exchange(other.object_, nullptr);
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
+  ~SignalConnection() { disconnect(); }
+
+  void disconnect() {
+    if (object_ == nullptr) return;
+    if (id_ != 0 && g_signal_handler_is_connected(object_, id_) != FALSE) {
+      g_signal_handler_disconnect(object_, id_);
+    }
+    g_object_unref(object_);
+    object_ = nullptr;
+    id_ = 0;
+  }
+
+ private:
+  GObject* object_ = nullptr;
+  gulong id_ = 0;
+};
+
+// One idle or timeout source: removed when the holder goes, so its callback never runs on a
+// freed owner. The callback clears the holder with forget() when it ends the source itself.
+class SourceGuard {
+ public:
+  SourceGuard() = default;
+  SourceGuard(const SourceGuard&) = delete;
+  SourceGuard& operator=(const SourceGuard&) = delete;
+  ~SourceGuard() { reset(); }
+  void reset(guint id = 0) {
+    if (id_ != 0) g_source_remove(id_);
+    id_ = id;
+  }
+  void forget() { id_ = 0; }
+  [[nodiscard]] bool active() const { return id_ != 0; }
+
+ private:
+  guint id_ = 0;
+};
+
 // Owns one reference of a boxed value released by `Unref`.
 template <class T, void (*Unref)(T*)>
 class BoxedPtr {

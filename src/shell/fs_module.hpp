@@ -1,0 +1,25 @@
+// "plugin:fs|…": read_file, write_file (with append), exists, mkdir, read_dir, remove and
+// rename, inside the scope of FsAccess. The work runs on a worker thread, in call order.
+#pragma once
+
+#include <memory>
+
+#include "bridge.hpp"
+#include "fs_access.hpp"
+#include "main_thread.hpp"
+
+namespace vantile::shell {
+
+class FsModule final : public Module {
+ public:
+  FsModule(std::shared_ptr<FsAccess> access, std::shared_ptr<MainThread> main);
+  [[nodiscard]] std::string_view name() const override { return "fs"; }
+  bool invoke(const Call& call, const Reply& reply) override;
+
+ private:
+  std::shared_ptr<FsAccess> access_;
+  std::shared_ptr<MainThread> main_;
+  SerialWorker worker_;
+};
+
+}  // namespace vantile::shell

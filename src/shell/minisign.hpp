@@ -1,0 +1,24 @@
+// Checking minisign signatures (Ed25519, plain or over the BLAKE2b-512 hash of the file).
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vantile::shell {
+
+class SignatureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws SignatureError unless `signature` (the text of a .minisig file) signs `data` with
+// `public_key` (the text of a minisign public key file) and its trusted comment verifies too.
+void verify_minisign(const std::vector<std::uint8_t>& data, const std::string& signature,
+                     const std::string& public_key);
+
+// Standard base64 to bytes; throws SignatureError when it is not base64.
+[[nodiscard]] std::vector<std::uint8_t> base64_decode(const std::string& text);
+
+}  // namespace vantile::shell

@@ -1,0 +1,393 @@
+// The HTTP service and the updater against a local HTTPS server whose certificate authority is
+// made for the run; the test build routes the real host names to it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "http_module.hpp"
+#include "minisign.hpp"
+#include "test_support.hpp"
+#include "updater.hpp"
+
+#include <sodium.h>
+
+using namespace vantile;
+using namespace vantile::shell;
+namespace support = vantile::support;
+using support::ModuleHarness;
+using support::TempDir;
+
+namespace {
+
+const manifest::Authority& authority() {
+  static const manifest::Authority a(manifest::permission_list());
+  return a;
+}
+
+// One server for the whole suite: made once, killed at the end.
+class LocalServer {
+ public:
+  static LocalServer& get() {
+    static LocalServer server;
+    return server;
+  }
+  [[nodiscard]] HttpSettings settings() const {
+    HttpSettings s;
+    s.connect_to = {"::127.0.0.1:" + std::to_string(port_)};
+    s.ca_file = dir_ / "ca.pem";
+    s.stall_timeout_s = 2;
+    s.connect_timeout_ms = 3000;
+    return s;
+  }
+  [[nodiscard]] std::string root() const { return dir_ / "root"; }
+  [[nodiscard]] const TempDir& dir() const { return dir_; }
+  ~LocalServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  LocalServer(const LocalServer&) = delete;
+  LocalServer& operator=(const LocalServer&) = delete;
+
+ private:
+  LocalServer() {
+    const std::string d = dir_.path();
+    std::filesystem::create_directories(root());
+    std::string hosts =
+        "DNS:itunes.apple.com,DNS:*.mzstatic.com,DNS:api.deezer.com,DNS:*.dzcdn.net,"
+        "DNS:www.googleapis.com,DNS:oauth2.googleapis.com,DNS:updates.vantile.app,"
+        "DNS:example.com";
+    std::string make =
+        "cd " + d + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem "
+        "-days 1 -subj /CN=VantileTestCA >/dev/null 2>&1 && "
+        "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
+        "-subj /CN=localhost >/dev/null 2>&1 && "
+        "printf 'subjectAltName=" + hosts + "' > ext.cnf && "
+        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
+        "-out server.pem -days 1 -extfile ext.cnf >/dev/null 2>&1";
+    if (!support::sh(make)) throw std::runtime_error("openssl could not make the test authority");
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      std::string script = std::string(VANTILE_TEST_DIR) + "/https_server.py";
+      ::execlp("python3", "python3", script.c_str(), (d + "/server.pem").c_str(),
+               (d + "/server.key").c_str(), root().c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    char c = 0;
+    while (line.size() < 16) {
+      ssize_t n = ::read(out[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || c == '\n') break;
+      line += c;
+    }
+    ::close(out[0]);
+    port_ = std::atoi(line.c_str());
+    if (port_ <= 0) throw std::runtime_error("the test server did not start");
+  }
+  TempDir dir_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+struct HttpHarness : ModuleHarness {
+  HttpHarness() : ModuleHarness(authority()) {
+    bridge.add_module(std::make_shared<HttpModule>(main, LocalServer::get().settings()));
+  }
+  BridgeResponse fetch(const std::string& url, const std::string& method = "GET",
+                       Json headers = Json::array()) {
+    return call("plugin:http|fetch",
+                {{"clientConfig", {{"method", method}, {"url", url}, {"headers", headers}}}});
+  }
+  // fetch + fetch_send; the send's answer.
+  BridgeResponse send(const std::string& url, Json headers = Json::array()) {
+    auto rid = fetch(url, "GET", std::move(headers));
+    if (rid.status != 200) return rid;
+    return call("plugin:http|fetch_send", {{"rid", support::json_of(rid)}});
+  }
+  std::string body(const Json& sent) {
+    auto r = call("plugin:http|fetch_read_body", {{"rid", sent["rid"]}});
+    if (r.status != 200) throw std::runtime_error(r.body);
+    return r.body;
+  }
+};
+
+TEST(HttpService, SendsAllowedRequestsAndAnswersStatusHeadersAndBody) {
+  HttpHarness h;
+  support::write_text(LocalServer::get().root() + "/search", R"({"resultCount":1})");
+  Json sent = support::json_of(h.send("https://ITUNES.apple.com/search"));
+  EXPECT_EQ(sent["status"], 200);
+  EXPECT_EQ(sent["statusText"], "OK");
+  EXPECT_EQ(sent["url"], "https://itunes.apple.com/search");
+  bool found = false;
+  for (const auto& pair : sent["headers"]) found = found || pair[0] == "X-Test";
+  EXPECT_TRUE(found);
+  EXPECT_EQ(h.body(sent), R"({"resultCount":1})");
+  // A body is read once.
+  EXPECT_EQ(h.call("plugin:http|fetch_read_body", {{"rid", sent["rid"]}}).status, 400);
+
+  auto post = h.call("plugin:http|fetch",
+                     {{"clientConfig", {{"method", "POST"},
+                                        {"url", "https://oauth2.googleapis.com/echo"},
+                                        {"headers", Json::array({Json::array({"Content-Type", "text/plain"})})}}}},
+                     std::string("code=abc"));
+  Json echoed = support::json_of(h.call("plugin:http|fetch_send", {{"rid", support::json_of(post)}}));
+  Json info = Json::parse(h.body(echoed));
+  EXPECT_EQ(info["method"], "POST");
+  EXPECT_EQ(info["body"], "code=abc");
+}
+
+TEST(HttpService, RefusesUrlsOutsideTheScopeBeforeSendingAnything) {
+  HttpHarness h;
+  for (const char* url :
+       {"http://itunes.apple.com/search", "https://example.com/", "https://mzstatic.com/x",
+        "https://user@api.deezer.com/", "https://@api.deezer.com/", "https://api.deezer.com:8443/",
+        "https://itunes.apple.com\\@example.com/", "not a url"}) {
+    auto r = h.fetch(url);
+    EXPECT_EQ(r.status, 400) << url;
+    EXPECT_EQ(r.body, std::string("url not allowed on the configured scope: ") + url);
+  }
+  EXPECT_EQ(h.fetch("https://is1-ssl.mzstatic.com/image/x.jpg").status, 200);
+  auto bad_header = h.fetch("https://api.deezer.com/", "GET", Json::array({Json::array({"X-A", "1\r\nHost: evil"})}));
+  EXPECT_EQ(bad_header.status, 400);
+  EXPECT_EQ(h.call("plugin:http|fetch", {{"clientConfig", {{"url", 5}}}}).body,
+            "argumentos no válidos: «url» debe ser un texto");
+}
+
+TEST(HttpService, ChecksEveryRedirectAndKeepsCredentialsOnTheirHost) {
+  HttpHarness h;
+  auto redirect = [](const std::string& to, int status = 302) {
+    return "https://api.deezer.com/redirect?status=" + std::to_string(status) + "&to=" + to;
+  };
+  // To a host outside the scope, and to plain http: refused with the scope's message.
+  for (const std::string to : {"https://example.com/echo", "http://api.deezer.com/echo"}) {
+    auto r = h.send(redirect(to));
+    EXPECT_EQ(r.status, 400) << to;
+    EXPECT_EQ(r.body, "url not allowed on the configured scope: " + to);
+  }
+  const Json creds = Json::array({Json::array({"Authorization", "Bearer t"}),
+                                  Json::array({"Cookie", "c=1"})});
+  // Within the scope it is followed; the token goes along only while the host stays the same.
+  Json same = support::json_of(h.send(redirect("/echo", 307),
+                                      creds));
+  Json info = Json::parse(h.body(same));
+  EXPECT_EQ(info["headers"]["authorization"], "Bearer t");
+  EXPECT_EQ(same["url"], "https://api.deezer.com/echo");
+  Json other = support::json_of(h.send(redirect("https://www.googleapis.com/echo"),
+                                       creds));
+  info = Json::parse(h.body(other));
+  EXPECT_EQ(info["host"], "www.googleapis.com");
+  EXPECT_FALSE(info["headers"].contains("authorization"));
+  EXPECT_FALSE(info["headers"].contains("cookie"));
+}
+
+TEST(HttpService, ASilentServerFailsTheCallInsteadOfHangingIt) {
+  HttpHarness h;
+  auto start = std::chrono::steady_clock::now();
+  auto r = h.send("https://api.deezer.com/stall");
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 400);
+  EXPECT_LT(took, std::chrono::seconds(15));
+}
+
+TEST(HttpService, CancelAndAGonePageStillAnswerEveryPendingSendOnce) {
+  HttpHarness h;
+  auto rid = support::json_of(h.fetch("https://api.deezer.com/stall"));
+  std::optional<BridgeResponse> answer;
+  int answers = 0;
+  BridgeRequest r;
+  r.method = "POST";
+  r.uri = "ipc://localhost/plugin%3Ahttp%7Cfetch_send";
+  r.content_type = "application/json";
+  r.body = Json{{"rid", rid}}.dump();
+  r.page_uri = "vantile://localhost/index.html";
+  r.window_label = "main";
+  h.bridge.handle(r, [&](BridgeResponse resp) {
+    ++answers;
+    answer = std::move(resp);
+  });
+  EXPECT_EQ(support::json_of(h.call("plugin:http|fetch_cancel", {{"rid", rid}})), nullptr);
+  for (int i = 0; i < 100 && !answer; ++i) h.main->wait_and_run(50);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, "petición cancelada");
+
+  // The page goes away mid-call: the send is still answered, exactly once.
+  auto rid2 = support::json_of(h.fetch("https://api.deezer.com/stall"));
+  answer.reset();
+  r.body = Json{{"rid", rid2}}.dump();
+  h.bridge.handle(r, [&](BridgeResponse resp) {
+    ++answers;
+    answer = std::move(resp);
+  });
+  h.bridge.page_reset();
+  for (int i = 0; i < 100 && !answer; ++i) h.main->wait_and_run(50);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 400);
+  h.main->run_all();
+  EXPECT_EQ(answers, 2);
+  // A cancelled request, asked again, fails at once.
+  auto rid3 = support::json_of(h.fetch("https://api.deezer.com/x"));
+  (void)h.call("plugin:http|fetch_cancel", {{"rid", rid3}});
+  EXPECT_EQ(h.call("plugin:http|fetch_send", {{"rid", rid3}}).body, "petición cancelada");
+}
+
+// A key pair and signatures made with minisign for the run.
+struct Signer {
+  TempDir dir;
+  std::string pubkey_b64;
+  explicit Signer(const std::string& name = "k") {
+    std::string d = dir.path();
+    if (!support::sh("cd " + d + " && minisign -G -W -p " + name + ".pub -s " + name +
+                     ".key >/dev/null 2>&1")) {
+      throw std::runtime_error("minisign -G failed");
+    }
+    std::string pub = support::read_text(d + "/" + name + ".pub");
+    std::vector<std::uint8_t> bytes(pub.begin(), pub.end());
+    std::string b64(bytes.size() * 2 + 4, '\0');
+    sodium_bin2base64(b64.data(), b64.size(), bytes.data(), bytes.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    pubkey_b64 = b64.c_str();
+    key_ = d + "/" + name + ".key";
+  }
+  // The .minisig text of `file`.
+  std::string sign(const std::string& file) const {
+    if (!support::sh("minisign -S -s " + key_ + " -m " + file + " -x " + file +
+                     ".minisig -t vantile </dev/null >/dev/null 2>&1")) {
+      throw std::runtime_error("minisign -S failed");
+    }
+    return support::read_text(file + ".minisig");
+  }
+
+ private:
+  std::string key_;
+};
+
+struct UpdaterHarness : ModuleHarness {
+  TempDir install;
+  std::string program = install / "vantile";
+  std::vector<Json> events;
+  explicit UpdaterHarness(const std::string& pubkey) : ModuleHarness(authority()) {
+    support::write_text(program, "old program");
+    UpdaterSettings s;
+    s.endpoint = "https://updates.vantile.app/update/{{target}}/{{arch}}/{{current_version}}";
+    s.pubkey = pubkey;
+    s.current_version = "0.1.3";
+    s.install_path = program;
+    s.http = LocalServer::get().settings();
+    bridge.add_module(std::make_shared<UpdaterModule>(
+        s, main, [this](std::uint64_t cb, const Json& m) {
+          EXPECT_EQ(cb, 7u);
+          events.push_back(m);
+        }));
+  }
+};
+
+// Publishes `package` as version 0.2.0 with `signature` on the local update server.
+void publish(const std::string& package, const std::string& signature) {
+  const std::string root = LocalServer::get().root();
+  std::filesystem::create_directories(root + "/update/linux/x86_64");
+  support::write_text(root + "/pkg", package);
+  std::vector<std::uint8_t> sig(signature.begin(), signature.end());
+  std::string b64(sig.size() * 2 + 4, '\0');
+  sodium_bin2base64(b64.data(), b64.size(), sig.data(), sig.size(), sodium_base64_VARIANT_ORIGINAL);
+  Json answer = {{"version", "0.2.0"},
+                 {"notes", "Novedades"},
+                 {"pub_date", "2026-12-01T00:00:00Z"},
+                 {"url", "https://updates.vantile.app/pkg"},
+                 {"signature", b64.c_str()}};
+  support::write_text(root + "/update/linux/x86_64/0.1.3", answer.dump());
+}
+
+TEST(Updater, FillsTheEndpointsPlaceholders) {
+  UpdaterSettings s;
+  s.endpoint = "https://u.example/update/{{target}}/{{arch}}/{{current_version}}";
+  s.current_version = "0.1.3";
+  EXPECT_EQ(update_url(s), "https://u.example/update/linux/x86_64/0.1.3");
+}
+
+TEST(Updater, AGoodPackageIsVerifiedThenReplacesTheProgram) {
+  Signer signer;
+  const std::string package(300000, 'N');
+  support::write_text(LocalServer::get().dir() / "good", package);
+  publish(package, signer.sign(LocalServer::get().dir() / "good"));
+  UpdaterHarness h(signer.pubkey_b64);
+  Json found = support::json_of(h.call("plugin:updater|check", Json::object()));
+  EXPECT_EQ(found["version"], "0.2.0");
+  EXPECT_EQ(found["currentVersion"], "0.1.3");
+  EXPECT_EQ(found["body"], "Novedades");
+  auto installed =
+      h.call("plugin:updater|download_and_install", {{"rid", found["rid"]}, {"onEvent", 7}});
+  ASSERT_EQ(installed.status, 200) << installed.body;
+  h.main->run_all();
+  EXPECT_EQ(support::read_text(h.program), package);
+  struct stat st {};
+  ASSERT_EQ(::stat(h.program.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+  ASSERT_GE(h.events.size(), 3u);
+  EXPECT_EQ(h.events.front()["event"], "Started");
+  EXPECT_EQ(h.events.front()["data"]["contentLength"], package.size());
+  EXPECT_EQ(h.events.back()["event"], "Finished");
+  std::size_t total = 0;
+  for (const auto& e : h.events) {
+    if (e["event"] == "Progress") total += e["data"]["chunkLength"].get<std::size_t>();
+  }
+  EXPECT_EQ(total, package.size());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.install.path()), {}), 1);
+}
+
+TEST(Updater, ABadSignatureChangesNothing) {
+  Signer signer;
+  Signer other("other");
+  const std::string package(1000, 'P');
+  const std::string file = LocalServer::get().dir() / "signed";
+  support::write_text(file, package);
+  std::string good = signer.sign(file);
+  std::string wrong_key = other.sign(file);
+  struct Case {
+    const char* name;
+    std::string served;
+    std::string signature;
+  };
+  const Case cases[] = {
+      {"tampered package", package + "x", good},
+      {"another key", package, wrong_key},
+      {"truncated signature", package, good.substr(0, good.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    publish(c.served, c.signature);
+    UpdaterHarness h(signer.pubkey_b64);
+    Json found = support::json_of(h.call("plugin:updater|check", Json::object()));
+    auto r = h.call("plugin:updater|download_and_install", {{"rid", found["rid"]}, {"onEvent", 7}});
+    EXPECT_EQ(r.status, 400) << c.name;
+    EXPECT_EQ(support::read_text(h.program), "old program") << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.install.path()), {}), 1)
+        << c.name;
+  }
+}
+
+TEST(Updater, NoUpdateIsNullAndAnOlderVersionIsNoUpdate) {
+  const std::string root = LocalServer::get().root();
+  std::filesystem::create_directories(root + "/update/linux/x86_64");
+  std::filesystem::remove(root + "/update/linux/x86_64/0.1.3");
+  support::write_text(root + "/update/linux/x86_64/0.1.3.204", "");
+  UpdaterHarness h("unused");
+  EXPECT_TRUE(support::json_of(h.call("plugin:updater|check", Json::object())).is_null());
+  std::filesystem::remove(root + "/update/linux/x86_64/0.1.3.204");
+  support::write_text(root + "/update/linux/x86_64/0.1.3",
+                      R"({"version":"0.1.2","url":"https://updates.vantile.app/pkg","signature":"x"})");
+  EXPECT_TRUE(support::json_of(h.call("plugin:updater|check", Json::object())).is_null());
+  support::write_text(root + "/update/linux/x86_64/0.1.3", "[[[");
+  EXPECT_EQ(h.call("plugin:updater|check", Json::object()).body,
+            "respuesta de actualización no válida");
+}
+
+}  // namespace

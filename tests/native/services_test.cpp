@@ -1,0 +1,449 @@
+// The file-system, store, dialog, opener and single-instance services through the bridge,
+// with the real permission list; and the bounds every JSON from outside is read with.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <clocale>
+#include <thread>
+
+#include "dialogs.hpp"
+#include "fs_access.hpp"
+#include "fs_module.hpp"
+#include "json_bounds.hpp"
+#include "memory_opener.hpp"
+#include "services.hpp"
+#include "single_instance.hpp"
+#include "store_module.hpp"
+#include "test_support.hpp"
+
+using namespace vantile;
+using namespace vantile::shell;
+using vantile::support::ModuleHarness;
+using vantile::support::TempDir;
+namespace support = vantile::support;
+
+namespace {
+
+const manifest::Authority& authority() {
+  static const manifest::Authority a(manifest::permission_list());
+  return a;
+}
+
+struct FsHarness : ModuleHarness {
+  TempDir root;
+  std::string data = root / "data";
+  std::shared_ptr<FsAccess> access = std::make_shared<FsAccess>();
+  FsHarness() : ModuleHarness(authority()) {
+    access->configure(authority().fs_patterns(), data);
+    bridge.add_module(std::make_shared<FsModule>(access, main));
+  }
+  BridgeResponse local(const std::string& command, const std::string& path, Json options = {}) {
+    if (options.is_null()) options = Json::object();
+    options["baseDir"] = "AppLocalData";
+    return call("plugin:fs|" + command, {{"path", path}, {"options", options}});
+  }
+};
+
+TEST(FsService, WritesReadsListsRenamesAndRemovesInsideTheDataFolder) {
+  FsHarness h;
+  EXPECT_EQ(h.local("mkdir", "projects/p1", {{"recursive", true}}).status, 200);
+  auto w = h.call("plugin:fs|write_file",
+                  {{"path", "projects/p1/doc.json.tmp"}, {"options", {{"baseDir", "AppLocalData"}}}},
+                  std::string("{\"a\":1}"));
+  ASSERT_EQ(w.status, 200) << w.body;
+  auto append = h.call("plugin:fs|write_file",
+                       {{"path", "projects/p1/history.ndjson"},
+                        {"options", {{"baseDir", "AppLocalData"}, {"append", true}}}},
+                       std::string("one\n"));
+  ASSERT_EQ(append.status, 200);
+  (void)h.call("plugin:fs|write_file",
+               {{"path", "projects/p1/history.ndjson"},
+                {"options", {{"baseDir", "AppLocalData"}, {"append", true}}}},
+               std::string("two\n"));
+  EXPECT_EQ(support::read_text(h.data + "/projects/p1/history.ndjson"), "one\ntwo\n");
+
+  auto renamed = h.call("plugin:fs|rename",
+                        {{"oldPath", "projects/p1/doc.json.tmp"},
+                         {"newPath", "projects/p1/doc.json"},
+                         {"options", {{"oldPathBaseDir", "AppLocalData"},
+                                      {"newPathBaseDir", "AppLocalData"}}}});
+  ASSERT_EQ(renamed.status, 200) << renamed.body;
+  auto read = h.local("read_file", "projects/p1/doc.json");
+  EXPECT_EQ(read.content_type, "application/octet-stream");
+  EXPECT_EQ(read.body, "{\"a\":1}");
+
+  Json listed = support::json_of(h.local("read_dir", "projects/p1"));
+  std::set<std::string> names;
+  for (const auto& e : listed) {
+    names.insert(e["name"].get<std::string>());
+    EXPECT_TRUE(e["isFile"].get<bool>());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"doc.json", "history.ndjson"}));
+  EXPECT_TRUE(support::json_of(h.local("exists", "projects/p1/doc.json")).get<bool>());
+  EXPECT_FALSE(support::json_of(h.local("exists", "projects/p1/missing")).get<bool>());
+
+  EXPECT_EQ(h.local("remove", "projects").status, 400);  // not empty, not recursive
+  EXPECT_EQ(h.local("remove", "projects", {{"recursive", true}}).status, 200);
+  EXPECT_FALSE(std::filesystem::exists(h.data + "/projects"));
+  auto gone = h.local("read_file", "projects/p1/doc.json");
+  EXPECT_EQ(gone.status, 400);
+  EXPECT_NE(gone.body.find("no se pudo leer"), std::string::npos);
+}
+
+TEST(FsService, RefusesPathsOutsideTheScopeWhateverTheirText) {
+  FsHarness h;
+  std::filesystem::create_directories(h.root / "outside");
+  support::write_text(h.root / "outside/secret", "s");
+  std::filesystem::create_symlink(h.root / "outside", h.data + "/link");
+  std::filesystem::create_symlink(h.root / "outside/secret", h.data + "/file-link");
+  std::filesystem::create_symlink(h.root / "outside/not-yet", h.data + "/dangling");
+  std::filesystem::create_directories(h.data + "/inner");
+  std::filesystem::create_symlink(h.data + "/inner", h.data + "/inner-link");
+  support::write_text(h.data + "/inner/ok", "ok");
+
+  struct Case {
+    std::string path;
+    bool relative;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"link/secret", true, false},         // a folder link that leads out
+      {"file-link", true, false},           // a file link that leads out
+      {"link/new-file", true, false},       // not there yet, below a link that leads out
+      {"dangling", true, false},            // a write would follow it out
+      {"inner/../inner/ok", true, false},   // ".." is never inside, whatever it resolves to
+      {"inner-link/ok", true, true},        // a link that stays inside
+      {"inner/ok", true, true},
+      {"", true, true},                     // the data folder itself
+      {"/etc/passwd", false, false},
+      {"/ok", true, false},                 // a relative path has no leading "/"
+  };
+  for (const auto& c : cases) {
+    Json options = c.relative ? Json{{"baseDir", "AppLocalData"}} : Json::object();
+    auto r = h.call("plugin:fs|exists", {{"path", c.path}, {"options", options}});
+    if (c.allowed) {
+      EXPECT_EQ(r.status, 200) << c.path << ": " << r.body;
+    } else {
+      EXPECT_EQ(r.status, 400) << c.path;
+      EXPECT_EQ(r.body, "forbidden path: " + c.path) << c.path;
+    }
+  }
+  auto write = h.call("plugin:fs|write_file",
+                      {{"path", "link/new-file"}, {"options", {{"baseDir", "AppLocalData"}}}},
+                      std::string("x"));
+  EXPECT_EQ(write.status, 400);
+  EXPECT_FALSE(std::filesystem::exists(h.root / "outside/new-file"));
+  auto other = h.call("plugin:fs|exists", {{"path", "x"}, {"options", {{"baseDir", "Home"}}}});
+  EXPECT_EQ(other.body, "argumentos no válidos: baseDir desconocida: Home");
+}
+
+TEST(FsService, GrantsReachOneFileOrOneTreeAndNoFurther) {
+  FsHarness h;
+  std::filesystem::create_directories(h.root / "docs/sub");
+  support::write_text(h.root / "docs/a.vantile", "A");
+  support::write_text(h.root / "docs/b.vantile", "B");
+  auto read = [&](const std::string& p) { return h.call("plugin:fs|read_file", {{"path", p}}); };
+  EXPECT_EQ(read(h.root / "docs/a.vantile").status, 400);
+  h.access->grant_file(h.root / "docs/a.vantile");
+  EXPECT_EQ(read(h.root / "docs/a.vantile").body, "A");
+  EXPECT_EQ(read(h.root / "docs/b.vantile").status, 400);
+  // A grant names a path not there yet (a save target), and only that one.
+  h.access->grant_file(h.root / "docs/new.png");
+  auto w = h.call("plugin:fs|write_file", {{"path", h.root / "docs/new.png"}}, std::string("png"));
+  EXPECT_EQ(w.status, 200) << w.body;
+  h.access->grant_directory(h.root / "docs", true);
+  EXPECT_EQ(read(h.root / "docs/b.vantile").body, "B");
+  EXPECT_THROW(h.access->grant_file("relative/path"), manifest::ScopeError);
+  EXPECT_THROW(h.access->grant_file(h.root / "docs/../x"), manifest::ScopeError);
+}
+
+TEST(FsService, ArgumentsOfTheWrongShapeAreRefusedWithTheirName) {
+  FsHarness h;
+  const std::pair<Json, std::string> cases[] = {
+      {Json::object(), "argumentos no válidos: falta «path»"},
+      {{{"path", 3}}, "argumentos no válidos: «path» debe ser un texto"},
+      {{{"path", "a"}, {"options", 1}}, "argumentos no válidos: «options» debe ser un objeto"},
+      {{{"path", "a"}, {"options", {{"baseDir", "AppLocalData"}, {"recursive", "yes"}}}},
+       "argumentos no válidos: «recursive» debe ser verdadero o falso"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto r = h.call("plugin:fs|mkdir", args);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.body, message) << args.dump();
+  }
+  auto no_body = h.call("plugin:fs|write_file",
+                        {{"path", "x"}, {"options", {{"baseDir", "AppLocalData"}}}});
+  EXPECT_EQ(no_body.body, "argumentos no válidos: falta el contenido del archivo");
+}
+
+TEST(JsonBounds, DeepInputIsRefusedBeforeAnythingRecursiveRuns) {
+  EXPECT_TRUE(json_depth_within("[[[]]]", 3));
+  EXPECT_FALSE(json_depth_within("[[[[]]]]", 3));
+  EXPECT_TRUE(json_depth_within(R"(["[[[[[[", {"a": "{{{{"}])", 3));  // brackets in strings
+  EXPECT_TRUE(json_depth_within(R"(["\"[[[["])", 1));
+
+  // The payload that used to end the process: 160,000 nested arrays sent as an event.
+  ModuleHarness h(authority());
+  EventHub hub;
+  h.bridge.add_module(std::make_shared<EventModule>(hub));
+  std::string deep = "{\"event\":\"x\",\"payload\":" + std::string(160000, '[') +
+                     std::string(160000, ']') + "}";
+  BridgeRequest r;
+  r.method = "POST";
+  r.uri = "ipc://localhost/plugin%3Aevent%7Cemit";
+  r.content_type = "application/json";
+  r.body = deep;
+  r.page_uri = "vantile://localhost/index.html";
+  r.window_label = "main";
+  auto answer = h.send(r);
+  EXPECT_EQ(answer.status, 400);
+  EXPECT_EQ(answer.body, "argumentos no válidos: anidado a más de 256 niveles");
+  // The same depth in the raw-body arguments header.
+  r.content_type = "application/octet-stream";
+  r.body = "bytes";
+  r.args_header = std::string(1000, '[') + std::string(1000, ']');
+  EXPECT_EQ(h.send(r).status, 400);
+}
+
+struct StoreHarness : ModuleHarness {
+  TempDir dir;
+  int renames_to_fail = 0;
+  std::shared_ptr<StoreModule> store;
+  StoreHarness() : ModuleHarness(authority()) { reset(); }
+  void reset() {
+    store.reset();
+    store = std::make_shared<StoreModule>(dir.path(), main, [this](const char* a, const char* b) {
+      if (renames_to_fail > 0) {
+        --renames_to_fail;
+        errno = EXDEV;
+        return -1;
+      }
+      return ::rename(a, b);
+    });
+    bridge.add_module(store);
+  }
+  std::uint64_t load(const std::string& name, bool auto_save) {
+    return support::json_of(call("plugin:store|load",
+                                 {{"path", name}, {"options", {{"autoSave", auto_save}}}}))
+        .get<std::uint64_t>();
+  }
+  Json op(const std::string& command, Json args) {
+    return support::json_of(call("plugin:store|" + command, std::move(args)));
+  }
+};
+
+TEST(StoreService, KeepsValuesSavesThroughATemporaryFileAndReloads) {
+  StoreHarness h;
+  auto id = h.load("ajustes.json", false);
+  EXPECT_EQ(h.load("ajustes.json", false), id);  // the same file, the same store
+  EXPECT_EQ(h.op("get", {{"rid", id}, {"key", "recorridoVisto"}}), Json::array({nullptr, false}));
+  h.op("set", {{"rid", id}, {"key", "recorridoVisto"}, {"value", true}});
+  h.op("set", {{"rid", id}, {"key", "lista"}, {"value", {1, 2}}});
+  EXPECT_EQ(h.op("get", {{"rid", id}, {"key", "recorridoVisto"}}), Json::array({true, true}));
+  EXPECT_EQ(h.op("length", {{"rid", id}}), 2);
+  EXPECT_EQ(h.op("keys", {{"rid", id}}), Json::array({"lista", "recorridoVisto"}));
+  EXPECT_TRUE(h.op("delete", {{"rid", id}, {"key", "lista"}}).get<bool>());
+  EXPECT_FALSE(h.op("delete", {{"rid", id}, {"key", "lista"}}).get<bool>());
+  EXPECT_FALSE(std::filesystem::exists(h.dir / "ajustes.json"));  // no autoSave: not yet
+  h.op("save", {{"rid", id}});
+  EXPECT_EQ(Json::parse(support::read_text(h.dir / "ajustes.json")),
+            Json({{"recorridoVisto", true}}));
+  EXPECT_FALSE(std::filesystem::exists(h.dir / "ajustes.json.tmp"));
+
+  // A second program run reads what the first saved.
+  h.reset();
+  auto again = h.load("ajustes.json", false);
+  EXPECT_EQ(h.op("get", {{"rid", again}, {"key", "recorridoVisto"}}), Json::array({true, true}));
+}
+
+TEST(StoreService, AutoSaveWritesWithinOneHundredMilliseconds) {
+  StoreHarness h;
+  auto id = h.load("recents.json", true);
+  h.op("set", {{"rid", id}, {"key", "a"}, {"value", 1}});
+  h.op("set", {{"rid", id}, {"key", "b"}, {"value", 2}});
+  // The test loop runs timers at once, so each change has its own; none waits over 100 ms.
+  auto delays = h.main->delays();
+  ASSERT_FALSE(delays.empty());
+  for (unsigned d : delays) EXPECT_LE(d, 100u);
+  auto saved = [&] {
+    return std::filesystem::exists(h.dir / "recents.json") &&
+           support::read_text(h.dir / "recents.json").find("\"b\"") != std::string::npos;
+  };
+  for (int i = 0; i < 50 && !saved(); ++i) h.main->wait_and_run(20);
+  EXPECT_EQ(Json::parse(support::read_text(h.dir / "recents.json")), Json({{"a", 1}, {"b", 2}}));
+}
+
+TEST(StoreService, AFailingRenameLeavesTheOldFileWholeAndNoTemporaryFile) {
+  StoreHarness h;
+  support::write_text(h.dir / "drive.json", R"({"carpeta":"vieja"})");
+  auto id = h.load("drive.json", false);
+  h.op("set", {{"rid", id}, {"key", "carpeta"}, {"value", "nueva"}});
+  h.renames_to_fail = 1;
+  auto failed = h.call("plugin:store|save", {{"rid", id}});
+  EXPECT_EQ(failed.status, 400);
+  EXPECT_NE(failed.body.find("no se pudo guardar"), std::string::npos) << failed.body;
+  EXPECT_EQ(support::read_text(h.dir / "drive.json"), R"({"carpeta":"vieja"})");
+  EXPECT_FALSE(std::filesystem::exists(h.dir / "drive.json.tmp"));
+  EXPECT_EQ(h.call("plugin:store|save", {{"rid", id}}).status, 200);
+  EXPECT_EQ(Json::parse(support::read_text(h.dir / "drive.json"))["carpeta"], "nueva");
+}
+
+TEST(StoreService, RefusesFilesThatAreNotObjectsAndNamesThatAreNotBare) {
+  StoreHarness h;
+  support::write_text(h.dir / "list.json", "[1,2]");
+  support::write_text(h.dir / "deep.json", std::string(5000, '[') + std::string(5000, ']'));
+  for (const char* name : {"list.json", "deep.json"}) {
+    auto r = h.call("plugin:store|load", {{"path", name}, {"options", Json::object()}});
+    EXPECT_EQ(r.status, 400) << name;
+    EXPECT_NE(r.body.find("no es un objeto JSON"), std::string::npos) << r.body;
+  }
+  for (const char* name : {"../x.json", "a/b.json", "", ".."}) {
+    auto r = h.call("plugin:store|load", {{"path", name}, {"options", Json::object()}});
+    EXPECT_EQ(r.body, std::string("nombre de almacén no válido: ") + name);
+  }
+  EXPECT_EQ(h.call("plugin:store|get", {{"rid", 99}, {"key", "a"}}).body,
+            "almacén desconocido: 99");
+}
+
+struct DialogHarness : ModuleHarness {
+  TempDir root;
+  std::shared_ptr<FsAccess> access = std::make_shared<FsAccess>();
+  std::shared_ptr<QueuedDialogs> dialogs = std::make_shared<QueuedDialogs>();
+  DialogHarness() : ModuleHarness(authority()) {
+    access->configure(authority().fs_patterns(), root / "data");
+    bridge.add_module(std::make_shared<FsModule>(access, main));
+  }
+};
+
+TEST(DialogService, ThePickedPathIsGrantedBeforeTheAnswer) {
+  // Built through the services so the dialog and fs modules share one scope.
+  TempDir root;
+  support::write_text(root / "picked.vantile", "P");
+  std::filesystem::create_directories(root / "folder");
+  support::write_text(root / "folder/inside.png", "I");
+  auto dialogs = std::make_shared<QueuedDialogs>();
+  dialogs->push(root / "picked.vantile");
+  dialogs->push(std::nullopt);
+  dialogs->push(root / "folder");
+
+  ModuleHarness h(authority());
+  auto access = std::make_shared<FsAccess>();
+  access->configure(authority().fs_patterns(), root / "data");
+  h.bridge.add_module(std::make_shared<FsModule>(access, h.main));
+  class Handle final : public AppHandle {
+   public:
+    Handle(std::shared_ptr<ManualMainThread> main, std::shared_ptr<FsAccess> access)
+        : main_(std::move(main)) {
+      provide(std::move(access));
+    }
+    const manifest::Context& context() const override { throw std::logic_error("unused"); }
+    void exit(int) override {}
+    void emit(std::string_view, const Json&) override {}
+    bool focus_window(std::string_view) override { return true; }
+    std::shared_ptr<MainThread> main_thread() override { return main_; }
+    void call_page(std::uint64_t, const Json&) override {}
+
+   private:
+    std::shared_ptr<ManualMainThread> main_;
+  } app(h.main, access);
+  DialogService service(dialogs, root / "data");
+  service.setup(app);
+  h.bridge.add_module(service.module());
+
+  auto read = [&](const std::string& p) { return h.call("plugin:fs|read_file", {{"path", p}}); };
+  EXPECT_EQ(read(root / "picked.vantile").status, 400);
+  Json filters = Json::array({{{"name", "Proyecto"}, {"extensions", {"vantile"}}}});
+  auto picked = h.call("plugin:dialog|open",
+                       {{"options", {{"filters", filters}, {"directory", false}, {"multiple", false}}}});
+  EXPECT_EQ(support::json_of(picked), root / "picked.vantile");
+  EXPECT_EQ(read(root / "picked.vantile").body, "P");
+  ASSERT_EQ(dialogs->shown().size(), 1u);
+  EXPECT_EQ(dialogs->shown()[0].filters[0].extensions, std::vector<std::string>{"vantile"});
+
+  EXPECT_TRUE(support::json_of(h.call("plugin:dialog|save",
+                                      {{"options", {{"defaultPath", "Portada.vantile"}}}}))
+                  .is_null());
+  auto folder = h.call("plugin:dialog|open", {{"options", {{"directory", true}}}});
+  EXPECT_EQ(support::json_of(folder), root / "folder");
+  EXPECT_EQ(read(root / "folder/inside.png").body, "I");
+  EXPECT_EQ(h.call("plugin:dialog|open", {{"options", {{"multiple", true}}}}).body,
+            "argumentos no válidos: solo se puede elegir un archivo");
+}
+
+TEST(DialogService, AnswersFileTakesOneLinePerDialog) {
+  TempDir dir;
+  support::write_text(dir / "answers", "/a/one\n\n/a/two\n");
+  QueuedDialogs dialogs(dir / "answers");
+  std::vector<std::optional<std::string>> got;
+  for (int i = 0; i < 4; ++i) dialogs.show({}, [&](auto p) { got.push_back(p); });
+  EXPECT_EQ(got, (std::vector<std::optional<std::string>>{"/a/one", std::nullopt, "/a/two",
+                                                          std::nullopt}));
+}
+
+TEST(OpenerService, OpensOnlyTheScopesSchemesAndHandsOnTheNormalisedUrl) {
+  ModuleHarness h(authority());
+  auto opener = std::make_shared<MemoryUrlOpener>();
+  h.bridge.add_module(std::make_shared<OpenerModule>(opener, authority().opener_scope()));
+  const std::pair<std::string, std::string> allowed[] = {
+      {"HTTPS://Accounts.Google.COM:443/o/oauth2?x=1", "https://accounts.google.com/o/oauth2?x=1"},
+      {"mailto:hola@vantile.app?subject=Hola", "mailto:hola@vantile.app?subject=Hola"},
+      {"tel:+34600000000", "tel:+34600000000"},
+  };
+  for (const auto& [url, normalised] : allowed) {
+    auto r = h.call("plugin:opener|open_url", {{"url", url}});
+    EXPECT_EQ(r.status, 200) << url << r.body;
+    ASSERT_FALSE(opener->opened().empty());
+    EXPECT_EQ(opener->opened().back(), normalised);
+  }
+  for (const char* url :
+       {"file:///etc/passwd", "javascript:alert(1)", "http://@evil.example/", "mailto:a@b?attach=/etc/passwd",
+        "mailto:a@b?subject=x&ATTACHMENT=%2Fhome", "https://[zz::1]/", "ftp://x/"}) {
+    auto r = h.call("plugin:opener|open_url", {{"url", url}});
+    EXPECT_EQ(r.body, std::string("Not allowed to open url ") + url);
+  }
+  EXPECT_EQ(opener->opened().size(), 3u);
+}
+
+TEST(UrlParsing, IsTheSameUnderAnyLocale) {
+  // GTK sets the locale from the environment; the reading of a URL must not follow it.
+  const char* locales[] = {"tr_TR.UTF-8", "tr_TR.ISO-8859-9", "tr_TR", "C.UTF-8"};
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  std::string saved = previous != nullptr ? previous : "C";
+  auto scope = manifest::Authority::url_scope_of(
+      {&authority().list().command_scopes.at(1)});
+  for (const char* loc : locales) {
+    if (std::setlocale(LC_ALL, loc) == nullptr) continue;
+    EXPECT_TRUE(scope.allows("HTTPS://ITUNES.APPLE.COM/search")) << loc;
+    EXPECT_FALSE(scope.allows("https://\xDDtunes.apple.com/")) << loc;
+    EXPECT_FALSE(scope.allows("https://itunes.apple.com\xDD/")) << loc;
+  }
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_FALSE(scope.allows("https://@itunes.apple.com/"));
+  EXPECT_FALSE(manifest::parse_url("https://[1::2::3]/"));
+  EXPECT_TRUE(manifest::parse_url("https://[::1]:8443/"));
+}
+
+TEST(SingleInstance, ALaterLaunchHandsItsArgumentsOverWithRelativePathsResolved) {
+  TempDir dir;
+  auto main = std::make_shared<ManualMainThread>();
+  std::vector<LaunchRequest> got;
+  std::string socket = dir / "instance.sock";
+  EXPECT_FALSE(hand_to_running_instance(socket, {{"vantile"}, "/"}));  // nobody listens yet
+  {
+    InstanceListener listener(socket, main, [&](LaunchRequest r) { got.push_back(std::move(r)); });
+    struct stat st {};
+    ASSERT_EQ(::stat(socket.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);  // this user's only
+    ASSERT_TRUE(hand_to_running_instance(
+        socket, {{"/usr/bin/vantile", "Portada.vantile", "--flag", "/abs/b.vantile"}, "/home/ana"}));
+    main->wait_and_run(2000);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].args, (std::vector<std::string>{"/usr/bin/vantile", "/home/ana/Portada.vantile",
+                                                     "--flag", "/abs/b.vantile"}));
+    EXPECT_EQ(got[0].cwd, "/home/ana");
+  }
+  // Once the first instance is gone, its socket no longer answers.
+  EXPECT_FALSE(hand_to_running_instance(socket, {{"vantile"}, "/"}));
+}
+
+}  // namespace
