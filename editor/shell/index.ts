@@ -2,3 +2,5 @@
 // updates and the first-run tour, and the screens.
 export * from "./session";
 export * from "./messages";
+export * from "./kit";
+export * from "./updates";

@@ -70,3 +70,16 @@ export function errorToMessage(failure: unknown): UserMessage {
     detail: shown ? `${GENERIC_ERROR_MESSAGE.detail} (${text})` : GENERIC_ERROR_MESSAGE.detail,
   };
 }
+
+/** Shown while writes in the background fail; the next edit or save tries again. */
+export function savingFailedMessage(failure: unknown): UserMessage {
+  const text = failureText(failure).trim();
+  const shown = text.length >= 1 && text.length <= SHOWN_FAILURE_MAX && !text.includes("\n");
+  const detail =
+    "No se han podido escribir los últimos cambios en este dispositivo. Se vuelve a intentar con el próximo cambio o al guardar.";
+  return {
+    headline: "Los cambios no se están guardando",
+    detail: shown ? `${detail} (${text})` : detail,
+    action: "retry",
+  };
+}

@@ -4,6 +4,7 @@ export {
   SHOWN_FAILURE_MAX,
   errorToMessage,
   isUserFacingError,
+  savingFailedMessage,
   type UserAction,
   type UserFacingError,
   type UserMessage,

@@ -13,3 +13,29 @@ export type {
   UploadBinding,
 } from "./ports";
 export { SessionProvider, useSession } from "./context";
+export {
+  DRIVE_FILE_DELETED_REASON,
+  INITIAL_SESSION_STATE,
+  NOT_SIGNED_IN_REASON,
+  SessionController,
+  THUMBNAIL_DELAY_MS,
+  UNDECODABLE_IMAGE,
+  type SessionControllerOptions,
+} from "./controller";
+export type {
+  CoverImport,
+  CoverStyle,
+  EditingHelpers,
+  ExportHelpers,
+  ImportHelpers,
+  RgbColor,
+  TemplateLike,
+} from "./deps";
+export {
+  defaultSavePointLabel,
+  imageNameFromPath,
+  mimeTypeForPath,
+  presetOptions,
+  styleFromBackground,
+} from "./helpers";
+export { useSessionController } from "./useSessionController";
