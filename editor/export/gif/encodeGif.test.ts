@@ -15,7 +15,7 @@ import {
 const frame = (pixels: Uint8Array, delayMs = 100): AnimationFrame => ({ pixels, delayMs });
 
 /** What the plan says a player shows: the palette colour of every index, transparent as 0. */
-function expectedRgba(bytes: Uint8Array, frames: AnimationFrame[], w: number, h: number) {
+function expectedRgba(frames: AnimationFrame[], w: number, h: number) {
   const { plans } = planGifFrames(frames, w, h, 256, true);
   return plans.map((plan) => {
     const out = new Uint8Array(w * h * 4);
@@ -50,7 +50,7 @@ describe("GIF files read back by gifsicle, ImageMagick and Pillow", () => {
 
   it.each(cases)("%s", (_name, frames) => {
     const bytes = encodeGif(frames, { width: W, height: H });
-    const expected = expectedRgba(bytes, frames, W, H);
+    const expected = expectedRgba(frames, W, H);
     withGifFile(bytes, (path) => {
       const info = gifsicleInfo(path);
       expect(info).toContain(`${frames.length} image`);
