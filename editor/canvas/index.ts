@@ -145,3 +145,16 @@ export {
   elementDragStep,
   groupMoveStep,
 } from "./steps";
+export type { PointerContext, PointerKeys, PointerView } from "./pointer";
+export { CanvasPointer, rotateSideFor, singleFrame } from "./pointer";
+export type { EditorKey, EditorShortcutsOptions, KeyFocus } from "./shortcuts";
+export { handleEditorKey } from "./shortcuts";
+export { LatestDocument } from "./latestDocument";
+export { keyFocusOf, useEditorShortcuts } from "./useEditorShortcuts";
+export type { OverlayBox, SelectionOverlayProps } from "./SelectionOverlay";
+export { SelectionOverlay } from "./SelectionOverlay";
+export type { ConfirmRequest, SelectionToolbarProps } from "./SelectionToolbar";
+export { SelectionToolbar } from "./SelectionToolbar";
+export { AlignIcon, DistributeIcon } from "./icons";
+export type { CanvasViewProps } from "./CanvasView";
+export { CanvasView, renderLongSide } from "./CanvasView";
