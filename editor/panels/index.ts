@@ -12,3 +12,9 @@ export {
 } from "./format";
 export { alphaOf, COLOR_TEXT_PATTERN, withAlpha } from "./colors";
 export * from "./widgets";
+export * from "./inspector";
+export type { StickerGlyphProps } from "./stickers/StickerGlyph";
+export { StickerGlyph } from "./stickers/StickerGlyph";
+export type { StickerPickerProps } from "./stickers/StickerPicker";
+export { StickerPicker } from "./stickers/StickerPicker";
+export { pickerStickers } from "./stickers/stickerList";
