@@ -104,8 +104,8 @@ describe("exporting through the desktop host", () => {
   it("never replaces an existing file: it takes the first free numbered name and says so", async () => {
     const { bridge, host } = await setup();
     const taken = `${FOLDER}/Disco 16x16.png`;
-    await bridge.files.write(taken, Uint8Array.of(1));
-    await bridge.files.write(`${FOLDER}/Disco 16x16 (2).png`, Uint8Array.of(2));
+    await bridge.files.write(taken, Uint8Array.of(1), false);
+    await bridge.files.write(`${FOLDER}/Disco 16x16 (2).png`, Uint8Array.of(2), false);
     bridge.dialogAnswers.push(FOLDER);
     const project = createProject({ name: "Disco" });
     const request: ExportRequest = {
@@ -117,7 +117,7 @@ describe("exporting through the desktop host", () => {
     const result = await host.exportArtboard(project, project.artboards[0], request, () => {});
     expect(result?.path).toBe(`${FOLDER}/Disco 16x16 (3).png`);
     expect(result?.takenName).toBe("Disco 16x16.png");
-    expect(await bridge.files.read(taken)).toEqual(Uint8Array.of(1));
+    expect(await bridge.files.read(taken)).toEqual(Uint8Array.of(1), false);
     const grants = bridge.calls.filter((c) => c.key === "allow_export_file").map((c) => c.args);
     expect(grants).toHaveLength(3);
   });
