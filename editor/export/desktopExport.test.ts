@@ -117,7 +117,7 @@ describe("exporting through the desktop host", () => {
     const result = await host.exportArtboard(project, project.artboards[0], request, () => {});
     expect(result?.path).toBe(`${FOLDER}/Disco 16x16 (3).png`);
     expect(result?.takenName).toBe("Disco 16x16.png");
-    expect(await bridge.files.read(taken)).toEqual(Uint8Array.of(1), false);
+    expect(await bridge.files.read(taken)).toEqual(Uint8Array.of(1));
     const grants = bridge.calls.filter((c) => c.key === "allow_export_file").map((c) => c.args);
     expect(grants).toHaveLength(3);
   });
