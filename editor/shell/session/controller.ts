@@ -68,6 +68,7 @@ import type {
   SyncStatus,
   UploadBinding,
 } from "./ports";
+import { ARTBOARD_EXPORT, CANVAS_EDITING, RELEASE_IMPORT } from "./wiring";
 import type { CopySelection, DriveSessionApi, DropPoint, SessionApi, SessionState } from "./types";
 
 export const THUMBNAIL_DELAY_MS = 4000;
@@ -89,7 +90,7 @@ export const INITIAL_SESSION_STATE: SessionState = Object.freeze({
 export interface SessionControllerOptions {
   host: PlatformHost<ExportRequest>;
   appVersion: string;
-  editing: EditingHelpers;
+  editing?: EditingHelpers;
   importing?: ImportHelpers;
   exporting?: ExportHelpers;
   cloud?: CloudServices;
@@ -124,8 +125,8 @@ export class SessionController {
   private readonly host: PlatformHost<ExportRequest>;
   private readonly appVersion: string;
   private readonly editing: EditingHelpers;
-  private readonly importing?: ImportHelpers;
-  private readonly exporting?: ExportHelpers;
+  private readonly importing: ImportHelpers;
+  private readonly exporting: ExportHelpers;
   private readonly cloud?: CloudServices;
   private readonly pack: ProjectPacker;
   private readonly timers: Scheduler;
@@ -172,9 +173,9 @@ export class SessionController {
   constructor(options: SessionControllerOptions) {
     this.host = options.host;
     this.appVersion = options.appVersion;
-    this.editing = options.editing;
-    this.importing = options.importing;
-    this.exporting = options.exporting;
+    this.editing = options.editing ?? CANVAS_EDITING;
+    this.importing = options.importing ?? RELEASE_IMPORT;
+    this.exporting = options.exporting ?? ARTBOARD_EXPORT;
     this.cloud = options.cloud;
     this.pack = options.packProject ?? ((bundle) => packProject(bundle));
     this.timers = options.timers ?? systemTimers;
@@ -686,7 +687,6 @@ export class SessionController {
     preset?: AspectPreset,
   ): Promise<void> {
     const importing = this.importing;
-    if (!importing) throw new Error("La importación no está disponible en esta versión");
     if (!this.session) {
       const name = uniqueName(result.title, await this.takenNames());
       const opened = await this.startSession(createProject({ ...presetOptions(preset), name }));
@@ -732,7 +732,7 @@ export class SessionController {
   private async applyTemplateNow(templateId: string): Promise<void> {
     const importing = this.importing;
     const session = this.session;
-    if (!importing || !session || !session.project.release) return;
+    if (!session || !session.project.release) return;
     const template = importing.findTemplate(templateId);
     await this.applyInChain(session, (project) => {
       const release = project.release;
@@ -777,13 +777,17 @@ export class SessionController {
         driveFailure = error;
       }
     }
-    const guard = await this.guardedStore(entry.projectId);
-    // The workspace is read below: the open session must have written everything first.
-    await this.settleOpen();
-    const session = await ProjectSession.reopen({ kind: "unsaved" }, this.sessionOptions(guard));
-    if (session) {
-      await this.openSteps({ session, guard });
-      return;
+    // Opening a store makes its folder: only a workspace that exists is asked.
+    if ((await this.host.listWorkspaces()).includes(entry.projectId)) {
+      const guard = await this.guardedStore(entry.projectId);
+      // The workspace is read below: the open session must have written everything first.
+      await this.settleOpen();
+      const options = this.sessionOptions(guard);
+      const session = await ProjectSession.reopen({ kind: "unsaved" }, options);
+      if (session) {
+        await this.openSteps({ session, guard });
+        return;
+      }
     }
     if (entry.localPath) {
       await this.openLocalFile(entry.localPath);
@@ -940,7 +944,6 @@ export class SessionController {
   ): Promise<ExportResult | null> {
     const session = this.session;
     if (!session) return null;
-    if (!this.exporting) throw new Error("La exportación no está disponible en esta versión");
     const project = session.project;
     const artboard = this.exporting.artboardForPreset(
       project,

@@ -1,33 +1,9 @@
 // What the controller needs of the cloud, import and export subsystems, written as the
 // shapes it calls. Those subsystems implement them; the root wires them in.
 import type { ProjectSession, WorkspaceStore } from "../../history";
-import type { AspectRatio, Orientation } from "../../model";
 
-/** One found song or album of the release search. */
-export interface SearchResult {
-  provider: string;
-  providerId: string;
-  kind: "song" | "album";
-  title: string;
-  artist: string;
-  album: string | null;
-  releaseDate: string | null;
-  durationMs: number | null;
-  genre: string | null;
-  artworkTemplate: string | null;
-  externalUrl: string | null;
-}
-
-/** What an export asks for. */
-export interface ExportRequest {
-  format: string;
-  ratio: AspectRatio;
-  orientation: Orientation;
-  longestSide?: number;
-  quality?: number;
-  fps?: number;
-  loopDurationMs?: number;
-}
+export type { SearchResult } from "../../import";
+export type { ExportRequest } from "../../export";
 
 export type SyncStatus =
   | { kind: "synced"; at: number }
