@@ -4,3 +4,4 @@ export * from "./session";
 export * from "./messages";
 export * from "./kit";
 export * from "./updates";
+export * from "./screens";
