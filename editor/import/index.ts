@@ -52,3 +52,19 @@ export {
   type TemplateApplication,
 } from "./templateOps";
 export { importCover, type CoverImport } from "./coverImport";
+export {
+  SEARCH_COUNTRY,
+  SEARCH_DEBOUNCE_MS,
+  SEARCH_RESULT_LIMIT,
+  useReleaseSearch,
+  type ReleaseSearchState,
+} from "./useReleaseSearch";
+export {
+  ReleaseSearch,
+  SEARCH_DIALOG_WIDTH,
+  SEARCH_THUMB_SIDE,
+  type ReleaseSearchProps,
+} from "./ReleaseSearch";
+export { ImportCoverDialog, type ImportCoverDialogProps } from "./ImportCoverDialog";
+export { TemplatesPanel, type TemplatesPanelProps } from "./TemplatesPanel";
+export { TemplateSketch, sketchWidth } from "./TemplateSketch";
