@@ -25,3 +25,8 @@ export { ditherFrame } from "./gif/dither";
 export { ByteWriter } from "./gif/byteWriter";
 export { GIF_WORKER_FAILED, encodeGifInWorker } from "./gif/encodeGifInWorker";
 export { desktopExportTools } from "./desktopTools";
+export type { ExportChoices } from "./dialogState";
+export type { ExportDialogProps } from "./ExportDialog";
+export { ExportDialog } from "./ExportDialog";
+export type { ExportPreviewProps } from "./ExportPreview";
+export { ExportPreview } from "./ExportPreview";
