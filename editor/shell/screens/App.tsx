@@ -148,7 +148,7 @@ export function App(): ReactNode {
     setFocusText((n) => n + 1);
   };
 
-  const onSoltar = (data: DataTransfer | null, point: { x: number; y: number }) => {
+  const onSoltar = (data: DataTransfer, point: { x: number; y: number }) => {
     if (!project) return;
     const made = galleryDropOp(project, data, point);
     if (!made) return;

@@ -1,8 +1,12 @@
 // The parts of the screens that other subsystems draw. Each stands here under one name, so the
 // screens do not change when a region's own component arrives.
-import type { CSSProperties, ReactNode } from "react";
-import { pixelSize, type Artboard, type Id, type Project } from "../../model";
+import type { ReactNode } from "react";
+import { CanvasView, SelectionToolbar } from "../../canvas";
+import { ExportDialog } from "../../export";
+import { ImportCoverDialog, ReleaseSearch } from "../../import";
+import type { Artboard, Id, Project } from "../../model";
 import type { PlaybackClock } from "../../render";
+import { useConfirm } from "../kit";
 import type { DriveSessionApi, SearchResult, SessionApi } from "../session";
 
 /** Marks a region whose component is not part of this build yet. */
@@ -14,11 +18,14 @@ export function RegionPlaceholder({ nombre }: { nombre: string }): ReactNode {
   );
 }
 
-export function ReleaseSearchSlot(_props: {
+export function ReleaseSearchSlot({
+  busy,
+  onElegir,
+}: {
   busy: boolean;
   onElegir: (result: SearchResult, templateId: string) => void;
 }): ReactNode {
-  return <RegionPlaceholder nombre="Buscar lanzamiento" />;
+  return <ReleaseSearch busy={busy} onImport={onElegir} />;
 }
 
 export function DriveCard(_props: { drive: DriveSessionApi; busy: boolean }): ReactNode {
@@ -52,7 +59,7 @@ export interface EditorRegionProps {
   /** Rises each time the canvas asks for a text to be edited. */
   focusText: number;
   onEditText: (id: Id) => void;
-  onSoltar: (data: DataTransfer | null, point: { x: number; y: number }) => void;
+  onSoltar: (data: DataTransfer, point: { x: number; y: number }) => void;
   onImportar: () => void;
 }
 
@@ -68,15 +75,28 @@ export function FormatsBarSlot(_props: EditorRegionProps): ReactNode {
   );
 }
 
-export function CanvasSlot({ artboard, zoom }: EditorRegionProps): ReactNode {
-  const preset = pixelSize(artboard.ratio, artboard.orientation, 720);
+export function CanvasSlot({
+  session,
+  project,
+  artboard,
+  zoom,
+  clock,
+  onEditText,
+  onSoltar,
+}: EditorRegionProps): ReactNode {
   return (
-    <figure className="artboard editable" style={{ "--zoom": zoom } as CSSProperties}>
-      <div className="lienzo">
-        <canvas width={preset.width} height={preset.height} />
-      </div>
-      <figcaption>{artboard.name}</figcaption>
-    </figure>
+    <CanvasView
+      project={project}
+      artboard={artboard}
+      selection={session.selection}
+      onSelection={session.setSelection}
+      onEdit={session.edit}
+      onEditText={onEditText}
+      onSoltar={onSoltar}
+      zoom={zoom}
+      timeMs={clock.timeMs}
+      playing={clock.playing}
+    />
   );
 }
 
@@ -84,25 +104,46 @@ export function TimelineSlot(_props: EditorRegionProps): ReactNode {
   return null;
 }
 
-export function RightPanelSlot({ session }: EditorRegionProps): ReactNode {
-  if (session.selection.length > 1) return <RegionPlaceholder nombre="Selección" />;
+export function RightPanelSlot({ session, project, artboard }: EditorRegionProps): ReactNode {
+  const confirm = useConfirm();
+  if (session.selection.length > 1) {
+    return (
+      <SelectionToolbar
+        project={project}
+        artboard={artboard}
+        selection={session.selection}
+        onSelection={session.setSelection}
+        edit={session.edit}
+        confirm={confirm}
+      />
+    );
+  }
   if (session.selection.length === 0) return <RegionPlaceholder nombre="Fondo" />;
   return session.selected ? <RegionPlaceholder nombre="Inspector" /> : null;
 }
 
-export function ExportDialogSlot(_props: {
+export function ExportDialogSlot({
+  project,
+  busy,
+  exportArtboard,
+  onClose,
+}: {
   project: Project;
   busy: boolean;
   exportArtboard: SessionApi["exportArtboard"];
   onClose: () => void;
 }): ReactNode {
-  return null;
+  return <ExportDialog project={project} busy={busy} onExport={exportArtboard} onClose={onClose} />;
 }
 
-export function ImportCoverDialogSlot(_props: {
+export function ImportCoverDialogSlot({
+  busy,
+  onElegir,
+  onClose,
+}: {
   busy: boolean;
   onElegir: (result: SearchResult, templateId: string) => void;
   onClose: () => void;
 }): ReactNode {
-  return null;
+  return <ImportCoverDialog busy={busy} onImport={onElegir} onClose={onClose} />;
 }
