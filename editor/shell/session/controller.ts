@@ -152,6 +152,8 @@ export class SessionController {
   private chosenArtboard: Id | null = null;
   /** The message of background writes failing, kept until a write succeeds. */
   private savingFailed: UserMessage | null = null;
+  /** The store failure behind `savingFailed`. */
+  private storeFailure: unknown = null;
   private disposed = false;
   private readonly listeners = new Set<() => void>();
   private snapshot: SessionApi | null = null;
@@ -274,8 +276,14 @@ export class SessionController {
     this.changed();
   }
 
+  /** A failed workspace write says that changes are not being saved. */
+  private messageFor(error: unknown): UserMessage {
+    if (this.savingFailed && error === this.storeFailure) return this.savingFailed;
+    return errorToMessage(error);
+  }
+
   private fail(error: unknown): void {
-    this.setState({ busy: false, error: errorToMessage(error) });
+    this.setState({ busy: false, error: this.messageFor(error) });
   }
 
   /** Runs an action under the busy flag; its failure goes to the error slot, never further. */
@@ -347,7 +355,7 @@ export class SessionController {
       (error: unknown) => {
         if (!this.isCurrent(session)) return;
         this.refresh(true);
-        this.setState({ error: errorToMessage(error) });
+        this.setState({ error: this.messageFor(error) });
       },
     );
   }
@@ -458,6 +466,7 @@ export class SessionController {
       failed: (error) => {
         if (this.guard !== guard || this.disposed) return;
         this.savingFailed = savingFailedMessage(error);
+        this.storeFailure = error;
         this.setState({ error: this.savingFailed });
       },
       succeeded: () => {
