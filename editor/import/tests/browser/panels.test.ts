@@ -113,12 +113,12 @@ describe("release search on the start screen", () => {
     await dialog.locator("select").selectOption("cartel");
     expect(await page.locator("#inicio > .search select").inputValue()).toBe("cartel");
 
-    await page.evaluate(() => window.vt.holdCovers());
+    await page.evaluate(() => window.vt.hold("covers"));
     await first.click();
     await page.locator("#estado", { hasText: "ocupado" }).waitFor();
     expect(await results.locator("button:disabled").count()).toBe(3);
     expect(await page.locator(".plantillas button:disabled").count()).toBe(6);
-    await page.evaluate(() => window.vt.releaseCovers());
+    await page.evaluate(() => window.vt.release("covers"));
     await idle();
 
     expect((await requests()).at(-1)).toBe(
@@ -197,6 +197,9 @@ describe("cover import dialog and templates panel", () => {
     await page.locator("#importar").click();
     const dialog = page.locator("dialog.dialogo");
     expect(await dialog.locator("h2").textContent()).toBe("Importar una portada");
+    expect(await dialog.locator("p.muted").first().textContent()).toBe(
+      "Se traen la portada, el título y el artista, y se colocan con la plantilla que elijas. Lo que ya tengas en el lienzo se esconde, no se borra.",
+    );
     const field = dialog.locator(".search input");
     expect(await field.evaluate((el) => el === document.activeElement)).toBe(true);
     await page.keyboard.type("monaco cuota");
@@ -230,5 +233,28 @@ describe("cover import dialog and templates panel", () => {
       () => (window.vt.doc() as { templateId: string }).templateId === "clasica",
     );
     expect(await doc()).toEqual(before);
+  });
+});
+
+describe("a search under way", () => {
+  it("shows that it is searching, and an emptied field drops its late answer", async () => {
+    await page.locator("#importar").click();
+    const dialog = page.locator("dialog.dialogo");
+    await page.evaluate(() => window.vt.hold("searches"));
+    await page.keyboard.type("monaco");
+    await dialog.locator("p.muted", { hasText: "Buscando…" }).waitFor();
+    await dialog.locator(".search input").fill("");
+    await page.evaluate(() => window.vt.release("searches"));
+    await page.waitForTimeout(300);
+    expect(await dialog.locator("ul.results li").count()).toBe(0);
+    expect(await dialog.locator("p.muted", { hasText: "Buscando…" }).count()).toBe(0);
+
+    // A new text cancels the search before it; only the newer answer shows.
+    await page.evaluate(() => window.vt.hold("searches"));
+    await page.keyboard.type("baile");
+    await dialog.locator("p.muted", { hasText: "Buscando…" }).waitFor();
+    await page.evaluate(() => window.vt.release("searches"));
+    await dialog.locator("ul.results li").first().waitFor();
+    expect(await dialog.locator("p.muted", { hasText: "Sin resultados." }).count()).toBe(0);
   });
 });

@@ -49,19 +49,22 @@ const DEEZER = {
   ],
 };
 
-let releaseCovers: (() => void) | null = null;
-let coversHeld: Promise<void> | null = null;
+/** Answers held back until the test lets them go, by kind. */
+const held: Record<"covers" | "searches", { gate: Promise<void> | null; open: () => void }> = {
+  covers: { gate: null, open: () => undefined },
+  searches: { gate: null, open: () => undefined },
+};
 
 async function answer(req: FakeHttpRequest) {
   const url = new URL(req.url);
   const json = (value: unknown) => ({ status: 200, body: JSON.stringify(value) });
+  await held[url.pathname === "/search" ? "searches" : "covers"].gate;
   if (url.hostname === "itunes.apple.com") return json(ITUNES);
   if (url.hostname === "api.deezer.com") {
     return url.searchParams.get("q")!.includes("cuota")
       ? json({ error: { type: "Exception", message: "Quota limit exceeded", code: 4 } })
       : json(DEEZER);
   }
-  await coversHeld;
   return { status: 200, body: COVER_PNG };
 }
 
@@ -73,8 +76,8 @@ declare global {
   interface Window {
     vt: {
       requests(): string[];
-      holdCovers(): void;
-      releaseCovers(): void;
+      hold(kind: "covers" | "searches"): void;
+      release(kind: "covers" | "searches"): void;
       doc(): unknown;
     };
   }
@@ -85,12 +88,12 @@ let current: ReturnType<typeof useSessionController> | null = null;
 window.vt = {
   requests: () =>
     bridge.callsTo("plugin:http|fetch").map((c) => (c.args.clientConfig as { url: string }).url),
-  holdCovers() {
-    coversHeld = new Promise((resolve) => (releaseCovers = resolve));
+  hold(kind) {
+    held[kind].gate = new Promise((resolve) => (held[kind].open = resolve));
   },
-  releaseCovers() {
-    releaseCovers?.();
-    coversHeld = null;
+  release(kind) {
+    held[kind].open();
+    held[kind].gate = null;
   },
   doc() {
     const project = current?.project;
