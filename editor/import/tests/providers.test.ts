@@ -11,6 +11,7 @@ import {
   deezerProvider,
   itunesProvider,
   searchAll,
+  withDeadline,
   type SearchProvider,
   type SearchResult,
 } from "../index";
@@ -365,5 +366,27 @@ describe("searchAll", () => {
     expect(outcome.failed).toEqual([
       { provider: "Deezer", reason: "api.deezer.com respondió 503" },
     ]);
+  });
+});
+
+describe("withDeadline", () => {
+  it("passes answers through, and ends a request that never settles by deadline or cancel", async () => {
+    const never = () => new Promise<unknown>(() => undefined);
+    const signals: AbortSignal[] = [];
+    const quick = withDeadline(async (_url, signal) => (signals.push(signal!), { ok: 1 }), 50);
+    expect(await quick("https://api.deezer.com/search?q=x")).toEqual({ ok: 1 });
+    expect(signals[0]!.aborted).toBe(false);
+
+    const slow = withDeadline((_url, signal) => (signals.push(signal!), never()), 30);
+    await expect(slow("https://api.deezer.com/search?q=x")).rejects.toThrow(
+      "api.deezer.com no respondió a tiempo",
+    );
+    // The request underneath is told to stop.
+    expect(signals[1]!.aborted).toBe(true);
+
+    const cancel = new AbortController();
+    const pending = withDeadline(never, 60_000)("https://itunes.apple.com/search", cancel.signal);
+    cancel.abort();
+    await expect(pending).rejects.toMatchObject({ name: "AbortError" });
   });
 });
