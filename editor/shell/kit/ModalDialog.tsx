@@ -4,11 +4,21 @@ import {
   useLayoutEffect,
   useRef,
   type CSSProperties,
+  type KeyboardEvent,
   type MouseEvent,
   type ReactNode,
   type SyntheticEvent,
 } from "react";
 import { Icon } from "./Icon";
+
+const FOCUSABLE =
+  'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
+function focusables(root: HTMLElement): HTMLElement[] {
+  return [...root.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(
+    (el) => !el.closest("[inert]") && el.getClientRects().length > 0,
+  );
+}
 
 export interface ModalDialogProps {
   titulo: string;
@@ -69,6 +79,27 @@ export function ModalDialog({
     if (event.target === event.currentTarget) close();
   };
 
+  const onKeyDown = (event: KeyboardEvent<HTMLDialogElement>): void => {
+    if (event.key !== "Tab") return;
+    // Tab and Shift+Tab go round the dialog's own controls, never out of it.
+    const items = focusables(event.currentTarget);
+    if (items.length === 0) {
+      event.preventDefault();
+      return;
+    }
+    const first = items[0]!;
+    const last = items[items.length - 1]!;
+    const active = event.currentTarget.ownerDocument.activeElement;
+    const inside = active instanceof Node && event.currentTarget.contains(active);
+    if (event.shiftKey && (active === first || !inside)) {
+      event.preventDefault();
+      last.focus();
+    } else if (!event.shiftKey && (active === last || !inside)) {
+      event.preventDefault();
+      first.focus();
+    }
+  };
+
   const style = ancho ? ({ "--vt-dialogo-ancho": ancho } as CSSProperties) : undefined;
   return (
     <dialog
@@ -78,6 +109,7 @@ export function ModalDialog({
       style={style}
       onCancel={onCancel}
       onClick={onClick}
+      onKeyDown={onKeyDown}
     >
       <div className="cuerpo">
         <header className="cabecera">
