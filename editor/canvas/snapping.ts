@@ -55,11 +55,14 @@ export function snapTargets(
   return targets;
 }
 
-// The three line values of a rect on an axis, without allocating line records.
-function lineValue(rect: Rect, axis: Axis, which: number): number {
-  const pos = axis === "x" ? rect.x : rect.y;
-  const size = axis === "x" ? rect.width : rect.height;
-  return pos + (size * which) / 2;
+// Runs over every target on every pointer move of a drag, so lines are read straight from the
+// rects without building line records; the values are those of `snapLines`.
+function startOf(rect: Rect, axis: Axis): number {
+  return axis === "x" ? rect.x : rect.y;
+}
+
+function sizeOf(rect: Rect, axis: Axis): number {
+  return axis === "x" ? rect.width : rect.height;
 }
 
 /** The shift that brings the nearest pair of lines together, strictly within the threshold. */
@@ -71,11 +74,15 @@ export function snapOffset(
 ): number {
   let best = threshold;
   let offset = 0;
+  const m0 = startOf(rect, axis);
+  const size = sizeOf(rect, axis);
   for (let m = 0; m < 3; m++) {
-    const mv = lineValue(rect, axis, m);
+    const mv = m === 0 ? m0 : m === 1 ? m0 + size / 2 : m0 + size;
     for (const target of targets) {
+      const t0 = startOf(target, axis);
+      const ts = sizeOf(target, axis);
       for (let t = 0; t < 3; t++) {
-        const tv = lineValue(target, axis, t);
+        const tv = t === 0 ? t0 : t === 1 ? t0 + ts / 2 : t0 + ts;
         const e = Math.abs(tv - mv);
         if (e < best) {
           best = e;
@@ -87,19 +94,29 @@ export function snapOffset(
   return offset;
 }
 
+function coinciding(own: readonly SnapLine[], value: number): SnapLine | null {
+  for (const line of own) if (Math.abs(line.value - value) < GUIDE_EPSILON) return line;
+  return null;
+}
+
 /** One guide per position where a line of the rect coincides with a target line. */
 export function snapGuides(rect: Rect, targets: readonly Rect[], axis: Axis): SnapGuide[] {
   const own = snapLines(rect, axis);
   const guides: SnapGuide[] = [];
   for (const target of targets) {
-    for (const b of snapLines(target, axis)) {
-      const x = own.find((line) => Math.abs(line.value - b.value) < GUIDE_EPSILON);
-      if (x === undefined || guides.some((g) => g.position === b.value)) continue;
+    const t0 = startOf(target, axis);
+    const ts = sizeOf(target, axis);
+    for (let t = 0; t < 3; t++) {
+      const value = t === 0 ? t0 : t === 1 ? t0 + ts / 2 : t0 + ts;
+      const x = coinciding(own, value);
+      if (x === null || guides.some((g) => g.position === value)) continue;
+      const from = startOf(target, axis === "x" ? "y" : "x");
+      const to = from + sizeOf(target, axis === "x" ? "y" : "x");
       guides.push({
         axis,
-        position: b.value,
-        start: Math.min(b.from, x.from),
-        end: Math.max(b.to, x.to),
+        position: value,
+        start: Math.min(from, x.from),
+        end: Math.max(to, x.to),
       });
     }
   }
