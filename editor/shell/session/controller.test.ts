@@ -1,6 +1,7 @@
 import { createTextElement } from "../../canvas";
 import { ASPECT_PRESETS, primaryArtboard, type AspectPreset, type Project } from "../../model";
-import { packProject, unpackProject, type InventoryEntry } from "../../project";
+import { packProject, unpackProject, type InventoryEntry, type RecentEntry } from "../../project";
+import type { SearchResult } from "../../import";
 import { GENERIC_ERROR_MESSAGE } from "../messages/errors";
 import { THUMBNAIL_DELAY_MS, UNDECODABLE_IMAGE } from "./controller";
 import { imageNameFromPath, mimeTypeForPath } from "./helpers";
@@ -486,5 +487,129 @@ describe("the upload binding", () => {
     await s.controller.api.drive.signIn();
     expect(s.cloud.bindings).toHaveLength(0); // a cancelled sign-in does nothing
     expect(s.controller.api.error).toBeNull();
+  });
+});
+
+describe("release import", () => {
+  const RESULT: SearchResult = {
+    provider: "itunes",
+    providerId: "123",
+    kind: "song",
+    title: "Luz",
+    artist: "Ana",
+    album: null,
+    releaseDate: "2026-01-01",
+    durationMs: null,
+    genre: null,
+    artworkTemplate: "https://is1-ssl.mzstatic.com/image/thumb/x/{size}x{size}bb.jpg",
+    externalUrl: null,
+  };
+
+  function coverPort(s: Setup, fail?: string): void {
+    const side = 8;
+    const pixels = new Uint8Array(side * side * 4);
+    for (let i = 0; i < side * side; i++)
+      pixels.set(i % 3 ? [200, 30, 60, 255] : [20, 40, 160, 255], i * 4);
+    s.host.port = {
+      fetchBytes: async () => {
+        if (fail) throw new Error(fail);
+        return enc("JPEG");
+      },
+      decodeImage: () => ({ width: side, height: side, pixels, handle: {} as never }),
+    };
+  }
+
+  it("hides every visible element on the primary artboard and builds the card in one step", async () => {
+    const s = await setup();
+    const p = await created(s);
+    coverPort(s);
+    const a = createTextElement("A");
+    const b = createTextElement("B");
+    await s.controller.api.edit({ type: "element.add", element: a, index: 0 });
+    await s.controller.api.edit({ type: "element.add", element: b, index: 1 });
+    const primary = primaryArtboard(project(s));
+    const overrides = { [a.id]: { visible: true }, [b.id]: { visible: true } };
+    s.controller.api.updateArtboard(primary.id, { overrides });
+    await settle();
+
+    await s.controller.api.importFromSearch(RESULT, "clasica");
+    expect(s.controller.api.error).toBeNull();
+    const now = project(s);
+    // Each hiding step is built on the one before: neither override is lost.
+    expect(primaryArtboard(now).overrides[a.id]?.visible).toBe(false);
+    expect(primaryArtboard(now).overrides[b.id]?.visible).toBe(false);
+    expect(now.release).toMatchObject({ title: "Luz", artist: "Ana" });
+    expect(s.controller.api.historyEntries.at(-1)!.label).toBe("Importar «Luz»");
+    const cover = now.release!.coverAssetId;
+    expect(s.host.stored.has(cover)).toBe(true);
+    expect(await s.bridge.files.read(workspacePath(p.id, `assets/${cover}`))).toEqual(enc("JPEG"));
+
+    await s.controller.api.undo();
+    expect(project(s).release).toBeNull();
+    await s.controller.api.redo();
+    await s.controller.api.applyTemplate("minimal");
+    expect(s.controller.api.historyEntries.at(-1)!.label).toMatch(/^Aplicar «.+»$/);
+    expect(project(s).templateId).toBe("minimal");
+  });
+
+  it("keeps the project it made when the cover download fails", async () => {
+    const s = await setup();
+    coverPort(s, "sin conexión");
+    await s.controller.api.importFromSearch(RESULT, "clasica", preset("9-16"));
+    expect(project(s).name).toBe("Luz");
+    expect(s.controller.api.error?.detail).toContain("(sin conexión)");
+    expect(s.controller.api.busy).toBe(false);
+  });
+});
+
+describe("Drive", () => {
+  async function driveProject(s: Setup, fileId = "f1"): Promise<Project> {
+    const p = await savedFile(s);
+    s.cloud.files.set(fileId, (await s.bridge.files.read(FILE))!);
+    await s.controller.api.drive.openFile(fileId);
+    expect(project(s).storage).toMatchObject({ kind: "drive", fileId });
+    return p;
+  }
+
+  it("saves a Drive project as a file and keeps it in Drive", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    await driveProject(s);
+    s.bridge.dialogAnswers.push(`${HOME}/copia.vantile`);
+    expect(await s.controller.api.saveAs()).toBe(true);
+    expect(project(s).storage.kind).toBe("drive");
+    expect(await s.bridge.files.kind(`${HOME}/copia.vantile`)).toBe("file");
+  });
+
+  it("turns the open project local when its Drive file is deleted", async () => {
+    const drive = fakeDrive();
+    const s = await setup({ drive });
+    const p = await driveProject(s, "f9");
+    await s.controller.api.drive.deleteFile("f9");
+    expect(s.controller.api.drive.status).toEqual({
+      kind: "local",
+      reason: "lo has borrado de Drive",
+    });
+    expect(project(s).storage).toEqual({ kind: "unsaved" });
+    expect(s.cloud.trashed).toEqual(["f9"]);
+    expect(drive.forgotten).toEqual(["f9"]);
+    expect(s.controller.api.recents.find((r) => r.projectId === p.id)?.location).toEqual({
+      kind: "workspace",
+    });
+    expect(s.cloud.bindings.at(-1)!.stopped).toBe(true);
+  });
+
+  it("shows the Drive failure and keeps the recent when Drive is the only copy", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    const recent: RecentEntry = {
+      projectId: "p0000000000000zz",
+      name: "Nube",
+      openedAt: new Date(0).toISOString(),
+      location: { kind: "drive", fileId: "perdido" },
+    };
+    await s.host.recents.save([recent]);
+    await s.controller.api.openRecent(recent);
+    expect(s.controller.api.error?.detail).toContain("(Drive no responde)");
+    expect(s.controller.api.project).toBeNull();
+    expect(await storedRecents(s.host)).toEqual([recent]);
   });
 });

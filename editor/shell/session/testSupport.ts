@@ -1,12 +1,19 @@
 // A controller over the real project session and folder store on the fake bridge, with
 // timers and a clock the test moves by hand.
-import type { ProjectSession, Scheduler, VersionPreview } from "../../history";
+import {
+  ProjectSession,
+  type Scheduler,
+  type VersionPreview,
+  type WorkspaceStore,
+} from "../../history";
 import type { Project } from "../../model";
 import { createPlatform, FakeBridge } from "../../platform";
 import {
   DesktopHost,
   type CoverImportPort,
   type DecodedImage,
+  packProject,
+  unpackProject,
   type DriveHost,
   type RecentEntry,
 } from "../../project";
@@ -173,8 +180,29 @@ export class FakeCloud implements CloudServices {
     this.trashed.push(fileId);
   }
 
-  async openDriveProject(): Promise<ProjectSession> {
-    throw new Error("Drive no responde");
+  /** Project files "in Drive" by file id; any other id fails to download. */
+  readonly files = new Map<string, Uint8Array>();
+
+  async openDriveProject(
+    _account: unknown,
+    fileId: string,
+    options: { store: (projectId: string) => Promise<WorkspaceStore>; appVersion: string },
+  ): Promise<ProjectSession> {
+    const bytes = this.files.get(fileId);
+    if (!bytes) throw new Error("Drive no responde");
+    const bundle = unpackProject(bytes);
+    const store = await options.store(bundle.manifest.projectId);
+    const location = {
+      kind: "drive" as const,
+      fileId,
+      headRevisionId: "r1",
+      lastSyncedAt: new Date(T0).toISOString(),
+    };
+    return ProjectSession.fromBundle(bundle, location, {
+      store,
+      appVersion: options.appVersion,
+      packProject: (b) => packProject(b),
+    });
   }
 
   noticeForStatus(status: SyncStatus) {
