@@ -7,9 +7,12 @@ import type { SessionApi } from "./types";
  * now; the component renders again after every change.
  */
 export function useSessionController(options: () => SessionControllerOptions): SessionApi {
-  const [controller] = useState(() => new SessionController(options()));
-  return useSyncExternalStore(
-    (listener) => controller.subscribe(listener),
-    () => controller.api,
-  );
+  const [store] = useState(() => {
+    const controller = new SessionController(options());
+    return {
+      subscribe: (listener: () => void) => controller.subscribe(listener),
+      snapshot: () => controller.api,
+    };
+  });
+  return useSyncExternalStore(store.subscribe, store.snapshot);
 }
