@@ -16,7 +16,15 @@ import {
   libraryAddOps,
   placeLibraryItem,
 } from "../gallery";
-import { clickSelection, deleteGroupOp, groupOp, selectionGroup, ungroupOp } from "../groups";
+import {
+  clickSelection,
+  deleteGroupOp,
+  groupOp,
+  selectionGroup,
+  setGroupLockOp,
+  setGroupVisibilityOp,
+  ungroupOp,
+} from "../groups";
 import { makeMergeKey, pruneSelection, toggleInList } from "../mergeKey";
 import { board, box, doc, group, rounded, shape } from "./fixtures";
 
@@ -370,5 +378,29 @@ describe("several elements", () => {
     // Span 1, sizes 0.4: gaps of 0.3.
     expect(rounded(after.elements[2]!.box.x)).toBe(0.4);
     expect(distributeOp(after, ab, ["a", "b", "m"], "x")).toBeNull();
+  });
+});
+
+describe("showing, hiding and locking a group", () => {
+  const a = shape("a", box(0, 0, 0.1, 0.1));
+  const b = shape("b", box(0.5, 0.5, 0.1, 0.1));
+  const g = group("g", ["b", "a", "gone"]);
+
+  it("hides every member on another format in one batch whose overrides accumulate", () => {
+    const project = doc([a, b, g], [board("ab1"), board("ab2", { a: 16, b: 9 }, "horizontal")]);
+    const op = setGroupVisibilityOp(project, project.artboards[1]!, g, false)!;
+    expect(batch(op).label).toBe("Ocultar el grupo");
+    const after = applyOperation(project, op);
+    expect(after.artboards[1]!.overrides).toEqual({ a: { visible: false }, b: { visible: false } });
+    expect(after.elements.map((e) => e.visible)).toEqual([true, true, true]);
+  });
+
+  it("locks the members, never the group record, and does nothing without members", () => {
+    const project = doc([a, b, g]);
+    const op = setGroupLockOp(project, g, true)!;
+    expect(batch(op).label).toBe("Bloquear el grupo");
+    expect(applyOperation(project, op).elements.map((e) => e.locked)).toEqual([true, true, false]);
+    expect(setGroupLockOp(doc([g]), g, true)).toBeNull();
+    expect(setGroupVisibilityOp(doc([g]), board("ab1"), g, true)).toBeNull();
   });
 });
