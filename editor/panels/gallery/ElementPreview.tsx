@@ -9,6 +9,9 @@ export interface ElementPreviewProps {
   element: Element;
 }
 
+/** A run of quick changes (typing a text) is drawn once it pauses, not at every key. */
+const REDRAW_DELAY_MS = 250;
+
 /**
  * A small picture of the element alone. It is drawn again when the element's content changes,
  * not when the rest of the project does; a render that ends after the preview went away, or
@@ -16,6 +19,7 @@ export interface ElementPreviewProps {
  */
 export function ElementPreview({ project, element }: ElementPreviewProps) {
   const [url, setUrl] = useState<string | null>(null);
+  const shown = useRef<string | null>(null);
   const signature = contentSignature(element);
   // The latest project and element, read when a render starts rather than restarting it.
   const latest = useRef({ project, element });
@@ -24,32 +28,42 @@ export function ElementPreview({ project, element }: ElementPreviewProps) {
   });
   useEffect(() => {
     let current = true;
-    let made: string | null = null;
-    void (async () => {
+    const draw = async () => {
       try {
         const runtime = await loadSkia();
         if (!current) return;
         const preview = buildPreviewProject(latest.current.project, latest.current.element);
+        const context = renderContextOf(runtime);
         const png = renderThumbnail(
-          renderContextOf(runtime),
+          context,
           preview.project,
           preview.artboard,
           GALLERY_PREVIEW_SIZE,
           "png",
         );
         if (!current) return;
-        made = URL.createObjectURL(new Blob([png.slice()], { type: "image/png" }));
+        const made = URL.createObjectURL(new Blob([png.slice()], { type: "image/png" }));
+        if (shown.current) URL.revokeObjectURL(shown.current);
+        shown.current = made;
         setUrl(made);
       } catch {
-        // A preview that cannot be drawn stays a placeholder.
+        // A preview that cannot be drawn stays as it was, or a placeholder.
       }
-    })();
+    };
+    // The old picture stays up until the new one is ready.
+    const timer = setTimeout(() => void draw(), shown.current ? REDRAW_DELAY_MS : 0);
     return () => {
       current = false;
-      if (made) URL.revokeObjectURL(made);
-      setUrl(null);
+      clearTimeout(timer);
     };
   }, [element.id, signature]);
+  useEffect(
+    () => () => {
+      if (shown.current) URL.revokeObjectURL(shown.current);
+      shown.current = null;
+    },
+    [],
+  );
   if (url === null) return <span className="miniatura noart" aria-hidden="true" />;
   return <img className="miniatura" src={url} alt="" width={64} height={64} />;
 }

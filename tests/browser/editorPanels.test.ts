@@ -1,0 +1,222 @@
+// The panels in Debian's Chromium over the real session controller and the fake bridge.
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import react from "@vitejs/plugin-react";
+import type { BrowserContext, Locator, Page } from "playwright-core";
+import { chromium } from "playwright-core";
+import type { PreviewServer } from "vite";
+import { build, preview } from "vite";
+
+const PAGE = fileURLToPath(new URL("./panels/page/", import.meta.url));
+
+let outDir: string;
+let server: PreviewServer;
+let profile: string;
+let browser: BrowserContext;
+
+beforeAll(async () => {
+  outDir = await mkdtemp(join(tmpdir(), "vantile-panels-"));
+  const config = {
+    configFile: false as const,
+    root: PAGE,
+    logLevel: "error" as const,
+    plugins: [react()],
+    build: { outDir, emptyOutDir: true, target: "es2022", assetsInlineLimit: 0 },
+  };
+  await build(config);
+  server = await preview({ ...config, preview: { host: "127.0.0.1", port: 0 } });
+  profile = await mkdtemp(join(tmpdir(), "vantile-chromium-"));
+  browser = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    viewport: { width: 1280, height: 800 },
+    deviceScaleFactor: 1,
+    args: [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+}, 120_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+  for (const dir of [profile, outDir]) if (dir) await rm(dir, { recursive: true, force: true });
+});
+
+/** A page with a new empty project open. */
+async function open(): Promise<{ page: Page; problems: string[] }> {
+  const page = await browser.newPage();
+  const problems: string[] = [];
+  page.on("pageerror", (e) => problems.push(e.message));
+  await page.goto(server.resolvedUrls!.local[0]);
+  await page.getByRole("button", { name: "Empezar" }).click();
+  await page.getByRole("heading", { name: "Capas" }).waitFor();
+  return { page, problems };
+}
+
+async function add(page: Page, label: string) {
+  await page.getByRole("button", { name: "Añadir elemento" }).click();
+  await page.getByRole("menuitem", { name: new RegExp(`^${label}`) }).click();
+}
+
+/** The open project's elements as [name, text] in drawing order. */
+const elements = (page: Page) =>
+  page.evaluate(() =>
+    window.__session.project!.elements.map((e) => [e.name, e.type === "text" ? e.text : null]),
+  );
+
+const clockText = (page: Page) => page.locator(".reloj").textContent();
+
+const focused = (locator: Locator) => locator.evaluate((el) => el === document.activeElement);
+
+const entriesWithKey = (page: Page, prefix: string) =>
+  page.evaluate(
+    (p) => window.__session.historyEntries.filter((e) => e.mergeKey?.startsWith(p)).length,
+    prefix,
+  );
+
+it("lands every key typed fast into a text and its name, each as one history entry", async () => {
+  const { page, problems } = await open();
+  await add(page, "Texto");
+  const content = page.getByLabel("Contenido del texto");
+  // As in the editor, the graphics library is loaded before the user types.
+  await page.locator(".galeria .pieza img").waitFor({ timeout: 30_000 });
+  await content.click();
+  await page.keyboard.press("Control+A");
+  const typed = "Nuevo single de verano, ya disponible en todas partes";
+  await page.keyboard.type(typed, { delay: 0 });
+  await expect.poll(() => elements(page)).toEqual([["Texto", typed]]);
+  await expect.poll(() => content.inputValue()).toBe(typed);
+  const name = page.getByLabel("Nombre del elemento");
+  await name.click();
+  await page.keyboard.press("End");
+  await page.keyboard.type(" principal", { delay: 0 });
+  await expect.poll(() => elements(page)).toEqual([["Texto principal", typed]]);
+  expect(await entriesWithKey(page, "text:")).toBe(1);
+  expect(await entriesWithKey(page, "name:")).toBe(1);
+  expect(problems).toEqual([]);
+  await page.close();
+}, 60_000);
+
+it("restores a save point from the change log", async () => {
+  const { page } = await open();
+  await add(page, "Texto");
+  await page.getByLabel("Contenido del texto").waitFor();
+  await page.evaluate(() => window.__session.saveVersion("Primera versión"));
+  await page.getByLabel("Contenido del texto").fill("Otra cosa");
+  await expect.poll(() => elements(page)).toEqual([["Texto", "Otra cosa"]]);
+  await page.getByRole("tab", { name: "Registro" }).click();
+  await page.getByRole("button", { name: "Primera versión", exact: true }).click();
+  await expect.poll(() => elements(page)).toEqual([["Texto", "Texto"]]);
+  await page.close();
+}, 60_000);
+
+it("scrubs, steps and plays the playback clock from the timeline", async () => {
+  const { page } = await open();
+  await add(page, "Rectángulo");
+  expect(await page.locator(".cabezal").count()).toBe(0);
+  await page.getByRole("button", { name: "Latido" }).click();
+  const scrub = page.getByLabel("Instante del bucle");
+  await scrub.waitFor();
+  expect(await scrub.getAttribute("max")).toBe("1990");
+  await scrub.fill("500");
+  await expect.poll(() => clockText(page)).toBe("0,50 s");
+  expect(await page.evaluate(() => [window.__clock.timeMs, window.__clock.playing])).toEqual([
+    500,
+    false,
+  ]);
+  await page.getByRole("button", { name: "Un paso adelante" }).click();
+  await expect.poll(() => clockText(page)).toBe("0,51 s");
+  await page.getByRole("button", { name: "Un paso atrás" }).click();
+  await page.getByRole("button", { name: "Un paso atrás" }).click();
+  await expect.poll(() => clockText(page)).toBe("0,49 s");
+  await page.getByRole("button", { name: "Reproducir" }).click();
+  await page.getByRole("button", { name: "Pausar" }).waitFor();
+  await page.getByRole("group", { name: "Bucle" }).getByRole("button", { name: "3 s" }).click();
+  await expect.poll(() => page.evaluate(() => window.__session.project!.loopDurationMs)).toBe(3000);
+  await page.close();
+}, 60_000);
+
+it("reorders the layers by dragging a row onto another", async () => {
+  const { page } = await open();
+  await add(page, "Texto");
+  await add(page, "Elipse");
+  await expect
+    .poll(() => elements(page))
+    .toEqual([
+      ["Texto", "Texto"],
+      ["Elipse", null],
+    ]);
+  const rows = page.locator(".capa");
+  await expect.poll(() => rows.locator(".nombre").allTextContents()).toEqual(["Elipse", "Texto"]);
+  await rows.filter({ hasText: "Texto" }).dragTo(rows.filter({ hasText: "Elipse" }));
+  await expect
+    .poll(() => elements(page))
+    .toEqual([
+      ["Elipse", null],
+      ["Texto", "Texto"],
+    ]);
+  await expect.poll(() => rows.locator(".nombre").allTextContents()).toEqual(["Texto", "Elipse"]);
+  await page.close();
+}, 60_000);
+
+it("focuses the text only for a new request, and opens the emote credit outside", async () => {
+  const { page } = await open();
+  await add(page, "Texto");
+  await add(page, "Rectángulo");
+  const rows = page.locator(".capa");
+  await rows.filter({ hasText: "Texto" }).click();
+  const content = page.getByLabel("Contenido del texto");
+  await page.evaluate(() => window.__askTextFocus());
+  await expect.poll(() => focused(content)).toBe(true);
+  expect(
+    await content.evaluate((a: HTMLTextAreaElement) => [a.selectionStart, a.selectionEnd]),
+  ).toEqual([0, 5]);
+  // Another element and back: the request was already served.
+  await rows.filter({ hasText: "Rectángulo" }).click();
+  await rows.filter({ hasText: "Texto" }).click();
+  await content.waitFor();
+  expect(await focused(content)).toBe(false);
+
+  const pagesBefore = browser.pages().length;
+  await add(page, "Pegatina");
+  const picker = page.getByRole("dialog", { name: "Añadir una pegatina" });
+  await picker.getByRole("link", { name: "Ver Twemoji" }).click();
+  await expect
+    .poll(() =>
+      page.evaluate(() => window.__fake.callsTo("plugin:opener|open_url").map((c) => c.args.url)),
+    )
+    .toEqual(["https://github.com/jdecked/twemoji"]);
+  expect(browser.pages()).toHaveLength(pagesBefore);
+  await picker.getByPlaceholder("Buscar: fuego, corona, estreno…").fill("corona");
+  await page.keyboard.press("Enter");
+  await picker.waitFor({ state: "detached" });
+  await expect
+    .poll(() => elements(page))
+    .toEqual([
+      ["Texto", "Texto"],
+      ["Rectángulo", null],
+      ["Corona", null],
+    ]);
+  await page.close();
+}, 60_000);
+
+it("draws a gallery preview again when the element's content changes", async () => {
+  const { page } = await open();
+  await add(page, "Texto");
+  const picture = page.locator(".galeria .pieza img");
+  await picture.waitFor({ timeout: 30_000 });
+  const before = await picture.getAttribute("src");
+  await page.getByLabel("Contenido del texto").fill("Otro texto");
+  await expect.poll(() => picture.getAttribute("src"), { timeout: 30_000 }).not.toBe(before);
+  await page.close();
+}, 60_000);
