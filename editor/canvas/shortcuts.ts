@@ -56,7 +56,7 @@ export function handleEditorKey(
   if (!cmd && event.focus === "dialog") return false;
   if (!cmd && event.focus === "control" && event.key !== "Escape") return false;
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-  const { project, artboard, selection } = options;
+  const { selection } = options;
 
   if (cmd && key === "s") {
     event.preventDefault();
@@ -77,7 +77,18 @@ export function handleEditorKey(
     options.togglePlay();
     return true;
   }
-  if (project === null || artboard === null) return false;
+  if (options.project === null || options.artboard === null) return false;
+  // Edits are built from the newest document, the keyboard's own edits still on their way
+  // included, so that key repeats never build the same step twice.
+  const shown = options.project;
+  const project = latest?.base(shown) ?? shown;
+  const artboard = project.artboards.find((a) => a.id === options.artboard!.id);
+  if (artboard === undefined) return false;
+  const submit = (op: Operation, mergeKey?: MergeKey): unknown => {
+    const result = options.edit(op, mergeKey);
+    latest?.submitted(shown, op, result);
+    return result;
+  };
 
   if (cmd && key === "a") {
     event.preventDefault();
@@ -90,14 +101,14 @@ export function handleEditorKey(
     event.preventDefault();
     const group = selectionGroup(project, selection);
     const op = group && ungroupOp(project, group.id);
-    if (op) void options.edit(op);
+    if (op) void submit(op);
     return true;
   }
   if (cmd && key === "g") {
     event.preventDefault();
     if (selectionGroup(project, selection) !== null) return true;
     const made = groupOp(project, selection);
-    if (made) void options.edit(made.op);
+    if (made) void submit(made.op);
     return true;
   }
   const isDelete = key === "Delete" || key === "Backspace";
@@ -111,30 +122,29 @@ export function handleEditorKey(
       const op = group ? deleteGroupOp(project, group.id) : deleteElementsOp(project, selection);
       if (op) {
         options.onSelection([]);
-        void options.edit(op);
+        void submit(op);
       }
       return true;
     }
     if (arrow) {
       event.preventDefault();
-      const base = latest?.base(project) ?? project;
-      const board = base.artboards.find((a) => a.id === artboard.id) ?? artboard;
-      const op = nudgeElementsOp(base, board, selection, arrow.x * step, arrow.y * step);
-      if (op) submitNudge(options, latest, project, op, makeMergeKey("nudge", selection));
+      const op = nudgeElementsOp(project, artboard, selection, arrow.x * step, arrow.y * step);
+      if (op) submit(op, makeMergeKey("nudge", selection));
       return true;
     }
     return false;
   }
   if (selection.length !== 1) return false;
   const id = selection[0]!;
-  if (findElement(project, id) === undefined) return false;
+  const element = findElement(project, id);
+  if (element === undefined) return false;
 
   if (isDelete) {
     event.preventDefault();
     const op = deleteElementOp(project, id);
     if (op) {
       options.onSelection([]);
-      void options.edit(op);
+      void submit(op);
     }
     return true;
   }
@@ -142,7 +152,7 @@ export function handleEditorKey(
     event.preventDefault();
     const made = duplicateElementOp(project, id);
     if (made) {
-      void Promise.resolve(options.edit(made.op)).then(() => options.select(made.id));
+      void Promise.resolve(submit(made.op)).then(() => options.select(made.id));
     }
     return true;
   }
@@ -150,29 +160,14 @@ export function handleEditorKey(
     event.preventDefault();
     const place = key === "]" ? (cmd ? "front" : "forward") : cmd ? "back" : "backward";
     const op = reorderElementOp(project, id, place);
-    if (op) void options.edit(op);
+    if (op) void submit(op);
     return true;
   }
   if (arrow) {
     event.preventDefault();
-    const base = latest?.base(project) ?? project;
-    const element = findElement(base, id);
-    const board = base.artboards.find((a) => a.id === artboard.id);
-    if (element === undefined || board === undefined) return true;
-    const op = nudgeElementOp(base, board, element, arrow.x * step, arrow.y * step);
-    submitNudge(options, latest, project, op, makeMergeKey("nudge", id));
+    const op = nudgeElementOp(project, artboard, element, arrow.x * step, arrow.y * step);
+    submit(op, makeMergeKey("nudge", id));
     return true;
   }
   return false;
-}
-
-function submitNudge(
-  options: EditorShortcutsOptions,
-  latest: LatestDocument | undefined,
-  project: Project,
-  op: Operation,
-  mergeKey: MergeKey,
-): void {
-  const result = options.edit(op, mergeKey);
-  latest?.submitted(project, op, result);
 }
