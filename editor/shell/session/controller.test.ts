@@ -613,3 +613,86 @@ describe("Drive", () => {
     expect(await storedRecents(s.host)).toEqual([recent]);
   });
 });
+
+describe("more flows", () => {
+  it("sets an image background in one step and gives the asset id", async () => {
+    const s = await setup();
+    const p = await created(s);
+    expect(await s.controller.api.addBackgroundImage(p.primaryArtboardId)).toBeNull(); // cancelled
+    await s.bridge.files.write(`${HOME}/fondo.jpg`, enc("IMG 30x40"), false);
+    s.bridge.dialogAnswers.push(`${HOME}/fondo.jpg`);
+    const id = await s.controller.api.addBackgroundImage(p.primaryArtboardId);
+    expect(id).not.toBeNull();
+    expect(primaryArtboard(project(s)).background).toEqual({
+      type: "image",
+      assetId: id,
+      fit: "cover",
+      effects: { blur: 0, grayscale: 0, brightness: 1, tint: null },
+    });
+    expect(project(s).assets[id!]?.mimeType).toBe("image/jpeg");
+    expect(s.controller.api.historyEntries.map((e) => e.label)).toEqual(["Fondo de imagen"]);
+    s.bridge.dialogAnswers.push(`${HOME}/fondo.jpg`);
+    expect(await s.controller.api.addBackgroundImage("no-existe")).toBeNull();
+  });
+
+  it("passes an export's failure to the caller without touching busy or the banner", async () => {
+    const s = await setup();
+    const request = { format: "png", ratio: { a: 1, b: 1 }, orientation: "vertical" } as const;
+    expect(await s.controller.api.exportArtboard(request, "Post")).toBeNull();
+    await created(s);
+    await expect(s.controller.api.exportArtboard(request, "Post")).rejects.toThrow(
+      "La exportación no está disponible en esta versión",
+    );
+    expect(s.controller.api.error).toBeNull();
+    expect(s.controller.api.busy).toBe(false);
+  });
+
+  it("undoes and redoes under the busy flag, marking the upload each time", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    await created(s);
+    const binding = s.cloud.bindings[0]!;
+    await s.controller.api.undo(); // nothing to undo still marks it
+    expect(binding.dirty).toBe(1);
+    s.controller.api.renameProject("Uno");
+    await settle();
+    await s.controller.api.undo();
+    expect(project(s).name).toBe("Sin título");
+    await s.controller.api.redo();
+    expect(project(s).name).toBe("Uno");
+    expect(binding.dirty).toBe(4);
+  });
+
+  it("binds the open project on sign-in and goes local on sign-out", async () => {
+    const s = await setup({ drive: { ...fakeDrive(), restore: async () => null } });
+    await created(s);
+    expect(s.controller.api.drive.signedIn).toBe(false);
+    await s.controller.api.drive.signIn();
+    expect(s.controller.api.drive.signedIn).toBe(true);
+    expect(s.cloud.bindings).toHaveLength(1);
+    expect(s.controller.api.drive.status).toEqual({ kind: "synced", at: 0 });
+    expect(s.controller.api.drive.notice?.headline).toBe("synced");
+    await s.controller.api.drive.signOut();
+    expect(s.cloud.bindings[0]!.stopped).toBe(true);
+    expect(s.controller.api.drive).toMatchObject({
+      signedIn: false,
+      cuenta: null,
+      status: { kind: "local", reason: "no has iniciado sesión en Google" },
+    });
+  });
+
+  it("hands conflict choices to the binding, and keeps the Drive copy by opening it again", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    const p = await savedFile(s);
+    s.cloud.files.set("f1", (await s.bridge.files.read(FILE))!);
+    await s.controller.api.drive.openFile("f1");
+    const first = s.cloud.bindings.at(-1)!;
+    await s.controller.api.drive.resolveConflict({ kind: "keepLocal" });
+    expect(first.resolved).toEqual([{ kind: "keepLocal" }]);
+    s.controller.api.renameProject("Aquí");
+    await settle();
+    await s.controller.api.drive.resolveConflict({ kind: "keepRemote" });
+    expect(first.stopped).toBe(true);
+    expect(project(s)).toMatchObject({ id: p.id, name: p.name, storage: { kind: "drive" } });
+    expect(s.cloud.bindings.at(-1)).not.toBe(first);
+  });
+});
