@@ -378,6 +378,7 @@ export class FakeBridge implements VantileIpc {
         if (had && store.autoSave) await this.saveStore(store);
         return had;
       },
+      "plugin:store|entries": (args) => [...this.store(args).data.entries()],
       "plugin:store|save": async (args) => {
         await this.saveStore(this.store(args));
         return null;
