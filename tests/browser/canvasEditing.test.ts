@@ -71,20 +71,30 @@ afterAll(async () => {
   for (const dir of [profile, outDir]) if (dir) await rm(dir, { recursive: true, force: true });
 });
 
-/** A fresh page with the canvas painted and measured. */
+let shared: Page;
+let problems: string[] = [];
+
+/** The one page, back at the starting document with the canvas painted and measured. */
 async function open(): Promise<Page> {
-  const page = await browser.newPage();
-  const problems: string[] = [];
-  page.on("pageerror", (error) => problems.push(error.message));
-  (page as Page & { problems: string[] }).problems = problems;
-  await page.goto(server.resolvedUrls!.local[0]!);
-  await page.waitForFunction(() => typeof window.canvasState === "function", null, {
-    timeout: 30_000,
-  });
-  await page.waitForSelector("svg.overlay");
-  await frames(page);
-  return page;
+  if (!shared) {
+    shared = await browser.newPage();
+    shared.on("pageerror", (error) => problems.push(error.message));
+    await shared.goto(server.resolvedUrls!.local[0]!);
+    await shared.waitForFunction(() => typeof window.canvasState === "function", null, {
+      timeout: 30_000,
+    });
+  }
+  await shared.evaluate(() => window.resetCanvas());
+  await shared.mouse.move(0, 0);
+  await shared.waitForSelector("svg.overlay");
+  await frames(shared);
+  return shared;
 }
+
+afterEach(() => {
+  expect(problems).toEqual([]);
+  problems = [];
+});
 
 const frames = (page: Page) =>
   page.evaluate(async () => {
@@ -169,8 +179,6 @@ describe("editing on the live canvas", () => {
     const px = await pixels(page);
     expect(near(px(0.43, 0.32), RED)).toBe(true);
     expect(near(px(0.2, 0.15), BACKGROUND)).toBe(true);
-    expect((page as Page & { problems: string[] }).problems).toEqual([]);
-    await page.close();
   }, 60_000);
 
   it("resizes with Shift and Alt about the centre, keeping the aspect", async () => {
@@ -188,7 +196,6 @@ describe("editing on the live canvas", () => {
     expect(near(px(0.07, 0.07), RED)).toBe(true);
     expect(near(px(0.33, 0.33), RED)).toBe(true);
     expect(near(px(0.37, 0.2), BACKGROUND)).toBe(true);
-    await page.close();
   }, 60_000);
 
   it("turns by the rotate handle in steps of 15 degrees with Shift", async () => {
@@ -206,7 +213,6 @@ describe("editing on the live canvas", () => {
     // Beyond the unturned square's side, inside the turned one's corner.
     expect(near(px(0.33, 0.2), RED)).toBe(true);
     expect(near(px(0.11, 0.11), BACKGROUND)).toBe(true);
-    await page.close();
   }, 60_000);
 
   it("selects what a marquee meets and draws the marquee over the canvas", async () => {
@@ -230,7 +236,6 @@ describe("editing on the live canvas", () => {
     expect(s.entries).toEqual([]);
     expect(await page.locator("svg.overlay rect.seleccion.miembro").count()).toBe(2);
     expect(await page.locator("svg.overlay rect.marquesina").count()).toBe(0);
-    await page.close();
   }, 60_000);
 
   it("adds a dropped image file at the drop point, also handing over points in the margin", async () => {
@@ -266,9 +271,9 @@ describe("editing on the live canvas", () => {
     expect(near(px(0.2, 0.15), RED)).toBe(true);
 
     await dropAt(-0.05, 0.5);
+    await page.waitForFunction(() => window.canvasState().elements.length === 5);
     const margin = (await state(page)).drops[1]!;
     expect(margin.x).toBeLessThan(0);
-    await page.close();
   }, 60_000);
 
   it("leaves Space to a focused button or field and toggles playback elsewhere", async () => {
@@ -282,6 +287,5 @@ describe("editing on the live canvas", () => {
     await page.evaluate(() => (document.activeElement as HTMLElement).blur());
     await page.keyboard.press(" ");
     expect((await state(page)).plays).toBe(1);
-    await page.close();
   }, 60_000);
 });

@@ -6,7 +6,12 @@ import "../../../editor/main.css";
 import type { HistoryState } from "../../../editor/history";
 import { emptyHistory, recordEdit } from "../../../editor/history";
 import type { Asset, Element, Id, Operation, Project } from "../../../editor/model";
-import { DEFAULT_CONSTRAINTS, buildElementIndex, createProject } from "../../../editor/model";
+import {
+  DEFAULT_CONSTRAINTS,
+  buildElementIndex,
+  createProject,
+  newId,
+} from "../../../editor/model";
 import { notifyImagesChanged, sharedImageStore } from "../../../editor/render";
 import { loadSkia } from "../../../editor/skia";
 import type { Point } from "../../../editor/canvas";
@@ -29,6 +34,8 @@ interface CanvasState {
 declare global {
   interface Window {
     canvasState(): CanvasState;
+    /** Back to the starting document, no selection and an empty history. */
+    resetCanvas(): void;
   }
 }
 
@@ -76,6 +83,13 @@ function Page() {
     rerender((n) => n + 1);
   };
 
+  window.resetCanvas = () => {
+    doc.current = { project: start, history: emptyHistory(), plays: 0 };
+    drops.current = [];
+    setSelection([]);
+    rerender((n) => n + 1);
+  };
+
   window.canvasState = () => ({
     elements: doc.current.project.elements.map((e) => ({
       id: e.id,
@@ -115,9 +129,10 @@ function Page() {
     const bytes = new Uint8Array(await file.arrayBuffer());
     const image = ck.MakeImageFromEncoded(bytes);
     if (!image) return;
+    const id = newId();
     const asset: Asset = {
-      id: "soltada00000000a",
-      path: "assets/soltada00000000a",
+      id,
+      path: `assets/${id}`,
       mimeType: file.type,
       width: image.width(),
       height: image.height(),
