@@ -220,3 +220,58 @@ it("draws a gallery preview again when the element's content changes", async () 
   await expect.poll(() => picture.getAttribute("src"), { timeout: 30_000 }).not.toBe(before);
   await page.close();
 }, 60_000);
+
+it("edits the background, a number, the formats and the zoom", async () => {
+  const { page, problems } = await open();
+  const background = () =>
+    page.evaluate(() => window.__session.activeArtboard!.background as unknown);
+  const colourText = page.getByLabel("Color (hexadecimal)");
+  const before = await background();
+  await colourText.fill("#12");
+  await page.getByRole("heading", { name: "Fondo" }).click();
+  expect(await background()).toEqual(before);
+  expect(await colourText.inputValue()).toBe((before as { color: string }).color);
+  await colourText.fill("#ff0000");
+  await expect.poll(background).toEqual({ type: "solid", color: "#ff0000" });
+  await page
+    .getByRole("group", { name: "Tipo" })
+    .getByRole("button", { name: "Degradado" })
+    .click();
+  await expect.poll(background).toMatchObject({
+    type: "gradient",
+    gradient: { angle: 90, stops: [{ color: "#ff0000" }, { color: "#101014" }] },
+  });
+  await page.getByLabel("Desde", { exact: true }).waitFor();
+  await page.getByLabel("Hasta", { exact: true }).waitFor();
+  await page.getByRole("group", { name: "Tipo" }).getByRole("button", { name: "Color" }).click();
+  await expect.poll(background).toEqual({ type: "solid", color: "#ff0000" });
+
+  await add(page, "Texto");
+  const x = page.getByLabel("X", { exact: true });
+  await x.fill("12.345");
+  await expect
+    .poll(() => page.evaluate(() => window.__session.project!.elements[0].box.x))
+    .toBeCloseTo(0.12345);
+  await page.getByRole("heading", { name: "Posición y tamaño" }).click();
+  expect(await x.inputValue()).toBe("12.35");
+
+  await page.getByRole("button", { name: "Añadir un formato" }).click();
+  await page.getByRole("button", { name: /Feed de Instagram/ }).click();
+  const artboards = () =>
+    page.evaluate(() =>
+      window.__session.project!.artboards.map((a) => [a.name, a.orientation] as const),
+    );
+  await expect.poll(() => page.locator(".medida").textContent()).toBe("864 × 1080");
+  await page.locator(".acciones-formato").getByRole("button", { name: "Vertical" }).click();
+  await expect.poll(() => page.locator(".medida").textContent()).toBe("1080 × 864");
+  expect((await artboards())[1][1]).toBe("horizontal");
+  await page.locator(".acciones-formato").getByRole("button", { name: "Eliminar" }).click();
+  await page.getByRole("button", { name: "Eliminar el formato" }).click();
+  await expect.poll(async () => (await artboards()).length).toBe(1);
+
+  await page.getByRole("button", { name: "100 %" }).waitFor();
+  await page.getByTitle("Ampliar  ⌘+").click();
+  await page.getByRole("button", { name: "125 %" }).waitFor();
+  expect(problems).toEqual([]);
+  await page.close();
+}, 60_000);

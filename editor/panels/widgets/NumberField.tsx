@@ -42,6 +42,7 @@ export function NumberField({
       <span>{label}</span>
       <input
         type="number"
+        aria-label={label}
         value={draft.text}
         step={step}
         min={min}

@@ -26,6 +26,7 @@ export function SliderField({ label, value, onChange, min, max, step, format }: 
       <span>{label}</span>
       <input
         type="range"
+        aria-label={label}
         className="md-slider"
         value={shown}
         min={min}
