@@ -696,3 +696,48 @@ describe("more flows", () => {
     expect(s.cloud.bindings.at(-1)).not.toBe(first);
   });
 });
+
+describe("a failure in the middle of a flow", () => {
+  const toFile = (c: { key: string; args: Record<string, unknown> }) =>
+    c.key === "plugin:fs|rename" && c.args.newPath === FILE;
+
+  it("leaves a failed save-as unsaved, with the system's message", async () => {
+    const s = await setup();
+    await created(s);
+    s.bridge.failWhen(toFile, "El archivo está en uso por otro programa");
+    s.bridge.dialogAnswers.push(FILE);
+    expect(await s.controller.api.saveAs()).toBe(false);
+    expect(project(s).storage).toEqual({ kind: "unsaved" });
+    expect(s.controller.api.error?.detail).toContain("(El archivo está en uso por otro programa)");
+    expect(await s.bridge.files.kind(`${FILE}.tmp`)).toBeNull();
+  });
+
+  it("keeps the save point when rewriting the file fails, and the next save writes it", async () => {
+    const s = await setup();
+    await savedFile(s);
+    s.controller.api.renameProject("Disco");
+    await settle();
+    s.bridge.failWhen(toFile, "Disco extraíble retirado");
+    expect(await s.controller.api.saveVersion("Uno")).toBeNull();
+    expect(s.controller.api.error?.detail).toContain("(Disco extraíble retirado)");
+    expect(s.controller.api.savePoints.map((p) => p.label)).toEqual(["Uno"]);
+    s.controller.api.renameProject("Disco 2");
+    await settle();
+    expect((await s.controller.api.saveVersion("Dos"))?.label).toBe("Dos");
+    expect(unpackProject((await s.bridge.files.read(FILE))!).document.name).toBe("Disco 2");
+  });
+
+  it("opens nothing when the new project's first snapshot cannot be written", async () => {
+    const s = await setup();
+    const open = await created(s);
+    const elsewhere = (c: { key: string; args: Record<string, unknown> }) =>
+      c.key === "plugin:fs|write_file" && !String(c.args.path).includes(open.id);
+    s.bridge.failWhen(elsewhere, "Sin espacio");
+    await s.controller.api.create();
+    expect(s.controller.api.error?.headline).toBe("Algo ha fallado");
+    expect(project(s).id).toBe(open.id);
+    s.controller.api.renameProject("Sigue aquí");
+    await settle();
+    expect(project(s).name).toBe("Sigue aquí");
+  });
+});
