@@ -78,6 +78,17 @@ describe("the edit chain", () => {
     expect(s.controller.api.historyEntries).toHaveLength(4);
   });
 
+  it("applies an edit queued before another project opens to the project it was made for", async () => {
+    const s = await setup();
+    const first = await created(s);
+    s.controller.api.renameProject("Primero");
+    await s.controller.api.create();
+    expect(project(s).id).not.toBe(first.id);
+    expect(project(s).name).not.toBe("Primero");
+    await s.controller.api.openKnown(inventoryEntry(first));
+    expect(project(s)).toMatchObject({ id: first.id, name: "Primero" });
+  });
+
   it("reports a failed edit and still runs the next one", async () => {
     const s = await setup();
     const p = await created(s);
@@ -444,6 +455,8 @@ describe("images", () => {
     ["/tmp/1234567.webp", "Imagen", "image/webp"],
     ["/tmp/3f2a9c1e-77b4-4d2a.gif", "Imagen", "image/gif"],
     ["/tmp/.png", "Imagen", "image/png"],
+    ["/tmp/abcdef0123456789.png", "Imagen", "image/png"],
+    ["/tmp/abcdef012345678.png", "abcdef012345678.png", "image/png"],
     ["/tmp/sin-extension", "Imagen", "application/octet-stream"],
     ["/tmp/cartel.tiff-raro", "Imagen", "application/octet-stream"],
   ])("names %s", (path, name, mime) => {
