@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { TemplatesPanel } from "../import";
-import type { Artboard, Id, Project } from "../model";
+import type { Artboard, Background, Id, Project } from "../model";
 import { DEFAULT_IMAGE_EFFECTS } from "../model";
 import type { SessionApi } from "../shell";
 import { Icon } from "../shell";
@@ -9,6 +9,13 @@ import { HistoryPanel } from "./history/HistoryPanel";
 import { LayersPanel } from "./layers/LayersPanel";
 import type { SidebarTabId } from "./sidebarTabs";
 import { SIDEBAR_TABS } from "./sidebarTabs";
+
+/** An image as the background: an image background keeps its fit and effects. */
+export function imageBackground(background: Background, assetId: Id): Background {
+  return background.type === "image"
+    ? { ...background, assetId }
+    : { type: "image", assetId, fit: "cover", effects: DEFAULT_IMAGE_EFFECTS };
+}
 
 export interface SidebarProps {
   session: SessionApi;
@@ -23,12 +30,7 @@ export function Sidebar({ session, project, artboard, onImportar }: SidebarProps
   const [tab, setTab] = useState<SidebarTabId>("galeria");
   const background = artboard.background;
   const setFondo = (assetId: Id) =>
-    session.updateArtboard(artboard.id, {
-      background:
-        background.type === "image"
-          ? { ...background, assetId }
-          : { type: "image", assetId, fit: "cover", effects: DEFAULT_IMAGE_EFFECTS },
-    });
+    session.updateArtboard(artboard.id, { background: imageBackground(background, assetId) });
   return (
     <>
       <div className="pestanas" role="tablist" aria-label="Paneles">

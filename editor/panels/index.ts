@@ -56,7 +56,7 @@ export type { LayersPanelProps } from "./layers/LayersPanel";
 export { LayersPanel } from "./layers/LayersPanel";
 export { LAYER_KIND_ICONS } from "./layers/layerRows";
 export type { SidebarProps } from "./Sidebar";
-export { Sidebar } from "./Sidebar";
+export { imageBackground, Sidebar } from "./Sidebar";
 export type { SidebarTabId } from "./sidebarTabs";
 export { SIDEBAR_TABS } from "./sidebarTabs";
 export type { TimelineProps } from "./timeline/Timeline";

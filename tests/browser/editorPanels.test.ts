@@ -117,6 +117,21 @@ it("restores a save point from the change log", async () => {
   await page.getByRole("tab", { name: "Registro" }).click();
   await page.getByRole("button", { name: "Primera versión", exact: true }).click();
   await expect.poll(() => elements(page)).toEqual([["Texto", "Texto"]]);
+
+  const labels = () => page.evaluate(() => window.__session.savePoints.map((p) => p.label));
+  await page.getByRole("button", { name: "Cambiar el nombre de Primera versión" }).click();
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("  Maqueta  ");
+  await page.keyboard.press("Escape");
+  await page.getByRole("button", { name: "Primera versión", exact: true }).waitFor();
+  await page.getByRole("button", { name: "Cambiar el nombre de Primera versión" }).click();
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("  Maqueta  ");
+  await page.keyboard.press("Enter");
+  await expect.poll(labels).toEqual(["Maqueta"]);
+  await page.getByRole("button", { name: "Quitar Maqueta del registro" }).click();
+  await page.getByRole("button", { name: "Quitar", exact: true }).click();
+  await expect.poll(labels).toEqual([]);
   await page.close();
 }, 60_000);
 
@@ -218,6 +233,12 @@ it("draws a gallery preview again when the element's content changes", async () 
   const before = await picture.getAttribute("src");
   await page.getByLabel("Contenido del texto").fill("Otro texto");
   await expect.poll(() => picture.getAttribute("src"), { timeout: 30_000 }).not.toBe(before);
+  // A click on a piece that is on the canvas adds a copy on top of it and selects the copy.
+  await picture.click();
+  await expect.poll(() => page.locator(".galeria .copias").textContent()).toBe("2");
+  const [first, copy] = await page.evaluate(() => window.__session.project!.elements);
+  expect(copy.box).toEqual(first.box);
+  expect(await page.evaluate(() => window.__session.selected)).toBe(copy.id);
   await page.close();
 }, 60_000);
 
