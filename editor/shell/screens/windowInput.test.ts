@@ -22,7 +22,11 @@ describe("planDrop", () => {
       ["/a/x.png", "/a/p.Vantile", "/a/y.jpg"],
       { kind: "open", path: "/a/p.Vantile" },
     ],
-    ["only files of other kinds", ["/a/notas.txt", "/a/png", "/a/gif.vantile.bak"], { kind: "none" }],
+    [
+      "only files of other kinds",
+      ["/a/notas.txt", "/a/png", "/a/gif.vantile.bak"],
+      { kind: "none" },
+    ],
     [
       "images in their order, any letter case",
       ["/a/1.PNG", "/a/2.jpeg", "/a/3.WebP", "/a/4.gif", "/a/5.jpg"],
