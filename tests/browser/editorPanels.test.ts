@@ -124,6 +124,8 @@ it("restores a save point from the change log", async () => {
   await page.keyboard.type("  Maqueta  ");
   await page.keyboard.press("Escape");
   await page.getByRole("button", { name: "Primera versión", exact: true }).waitFor();
+  await page.waitForTimeout(300);
+  expect(await labels()).toEqual(["Primera versión"]);
   await page.getByRole("button", { name: "Cambiar el nombre de Primera versión" }).click();
   await page.keyboard.press("Control+A");
   await page.keyboard.type("  Maqueta  ");

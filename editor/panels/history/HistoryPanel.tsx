@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
 import type { HistoryEntry, PreviewImage, SavePoint } from "../../history";
 import { formatClockTime, formatDateTime, Icon, useConfirm } from "../../shell";
 import { EmptyState } from "../widgets";
@@ -26,6 +26,8 @@ export function HistoryPanel({
   readPreview,
 }: HistoryPanelProps) {
   const [renaming, setRenaming] = useState<{ id: string; text: string } | null>(null);
+  // Escape ends the renaming; the blur that may follow must not rename after all.
+  const cancelled = useRef(false);
   const confirmar = useConfirm();
   const remove = async (point: SavePoint) => {
     const yes = await confirmar({
@@ -38,7 +40,7 @@ export function HistoryPanel({
     if (yes) onDelete(point.id);
   };
   const finishRename = () => {
-    if (!renaming) return;
+    if (!renaming || cancelled.current) return;
     const text = renaming.text.trim();
     setRenaming(null);
     if (text !== "") onRename(renaming.id, text);
@@ -79,6 +81,8 @@ export function HistoryPanel({
                         if (event.key === "Enter") event.currentTarget.blur();
                         else if (event.key === "Escape") {
                           event.preventDefault();
+                          cancelled.current = true;
+                          event.currentTarget.blur();
                           setRenaming(null);
                         }
                       }}
@@ -104,7 +108,10 @@ export function HistoryPanel({
                     title="Cambiar el nombre"
                     aria-label={`Cambiar el nombre de ${point.label}`}
                     disabled={busy}
-                    onClick={() => setRenaming({ id: point.id, text: point.label })}
+                    onClick={() => {
+                      cancelled.current = false;
+                      setRenaming({ id: point.id, text: point.label });
+                    }}
                   >
                     <Icon nombre="editar" tamano={12} />
                   </button>
