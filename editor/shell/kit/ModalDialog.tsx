@@ -68,7 +68,12 @@ export function ModalDialog({
     latestOnClose.current();
   };
 
-  const onCancel = (event: SyntheticEvent): void => {
+  /** Events of a dialog opened inside this one reach it through React's tree: not ours. */
+  const ownEvent = (event: SyntheticEvent<HTMLDialogElement>): boolean =>
+    event.target instanceof Element && event.target.closest("dialog") === event.currentTarget;
+
+  const onCancel = (event: SyntheticEvent<HTMLDialogElement>): void => {
+    if (event.target !== event.currentTarget) return;
     // Escape: the owner removes the dialog, the browser must not close it on its own.
     event.preventDefault();
     close();
@@ -80,7 +85,7 @@ export function ModalDialog({
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLDialogElement>): void => {
-    if (event.key !== "Tab") return;
+    if (event.key !== "Tab" || !ownEvent(event)) return;
     // Tab and Shift+Tab go round the dialog's own controls, never out of it.
     const items = focusables(event.currentTarget);
     if (items.length === 0) {

@@ -110,6 +110,25 @@ describe("ModalDialog", () => {
     expect(await focused()).toBe("abrir");
   });
 
+  it("leaves the dialog behind open when one opened inside it closes", async () => {
+    await page.locator("#abrir").click();
+    await page.getByRole("button", { name: "Aceptar" }).click();
+    const inner = page.getByRole("dialog", { name: "Dentro" });
+    await inner.waitFor();
+    // Tab stays in the inner dialog's own controls.
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    expect(["Cerrar", "Vale"]).toContain(await focused());
+    expect(await inner.evaluate((d) => d.contains(document.activeElement))).toBe(true);
+    await page.keyboard.press("Escape");
+    await expect.poll(() => inner.count()).toBe(0);
+    expect(await closes()).toEqual(["dentro"]);
+    expect(await page.getByRole("dialog", { name: "Ajustes" }).count()).toBe(1);
+    expect(await focused()).toBe("Aceptar");
+    await page.keyboard.press("Escape");
+    await expect.poll(closes).toEqual(["dentro", "dialogo"]);
+  });
+
   it("closes on the backdrop and the close button, not on a click in its content", async () => {
     await page.locator("#abrir").click();
     await page.locator("#contenido").click();

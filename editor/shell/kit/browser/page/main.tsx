@@ -36,6 +36,7 @@ function Harness(): ReactNode {
   const notify = useToast();
   const [dialog, setDialog] = useState(false);
   const [tour, setTour] = useState(false);
+  const [nested, setNested] = useState(false);
   vt.confirm = (request) => void confirm(request).then((answer) => vt.answers.push(answer));
   vt.notify = notify;
   return (
@@ -59,7 +60,20 @@ function Harness(): ReactNode {
         >
           <p id="contenido">Contenido del diálogo</p>
           <input aria-label="Nombre" />
-          <button type="button">Aceptar</button>
+          <button type="button" onClick={() => setNested(true)}>
+            Aceptar
+          </button>
+          {nested && (
+            <ModalDialog
+              titulo="Dentro"
+              onClose={() => {
+                vt.closes.push("dentro");
+                setNested(false);
+              }}
+            >
+              <button type="button">Vale</button>
+            </ModalDialog>
+          )}
         </ModalDialog>
       )}
       {tour && (
