@@ -56,7 +56,8 @@ export function CanvasView(props: CanvasViewProps) {
   useLayoutEffect(() => {
     latest.current = contextOf(props, scale);
   });
-  const machine = useMemo(() => new CanvasPointer(() => latest.current), []);
+  // Another artboard starts afresh: no entered group, no gesture, whoever keeps the view.
+  const machine = useMemo(() => new CanvasPointer(() => latest.current), [artboard.id]);
   const view = useSyncExternalStore(machine.subscribe, () => machine.view);
 
   useEffect(() => {
