@@ -28,17 +28,20 @@ export class LatestDocument {
     return project;
   }
 
-  /** Records an edit built from `base(project)` and handed over, with what `edit` returned. */
-  submitted(project: Project, op: Operation, result: unknown): void {
+  /**
+   * Records an edit built from `base` (what `base(shown)` answered) and handed over, with what
+   * `edit` returned.
+   */
+  submitted(shown: Project, base: Project, op: Operation, result: unknown): void {
     let next: Project;
     try {
-      next = applyOperation(this.base(project), op);
+      next = applyOperation(base, op);
     } catch {
       this.doc = null;
       return;
     }
     this.doc = next;
-    this.basis = project;
+    this.basis = shown;
     this.settledAt = this.now();
     if (result instanceof Promise) {
       this.pending++;

@@ -86,7 +86,7 @@ export function handleEditorKey(
   if (artboard === undefined) return false;
   const submit = (op: Operation, mergeKey?: MergeKey): unknown => {
     const result = options.edit(op, mergeKey);
-    latest?.submitted(shown, op, result);
+    latest?.submitted(shown, project, op, result);
     return result;
   };
 
