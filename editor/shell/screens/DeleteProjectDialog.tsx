@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from "react";
+import { useState, type ReactNode, type SyntheticEvent } from "react";
 import { copyKindsOf, type CopyKind, type InventoryEntry } from "../../project";
 import { Icon, ModalDialog } from "../kit";
 import { COPY_KIND_LABELS, shortenPath } from "../messages";
@@ -51,7 +51,7 @@ export function DeleteProjectDialog({
   const toggle = (kind: CopyKind) => setChoice((c) => ({ ...c, [kind]: !c[kind] }));
   return (
     // Opened from inside the open dialog: its Escape must not travel up and close that one too.
-    <div className="contents" onCancel={(e) => e.stopPropagation()}>
+    <div className="contents" onCancel={(e: SyntheticEvent) => e.stopPropagation()}>
       <ModalDialog
         titulo={`Eliminar «${entry.name}»`}
         ancho="32rem"

@@ -6,7 +6,7 @@ export const CLOSE_UPLOAD_WAIT_MS = 20_000;
 export interface ClosingSession {
   readonly drive: Pick<SessionApi["drive"], "status" | "flush">;
   /** Writes the history entry held back for merging, when there is one. */
-  readonly flushPending?: () => Promise<void>;
+  readonly flushPending: () => Promise<void>;
 }
 
 function within(work: Promise<unknown>, ms: number): Promise<void> {
@@ -30,7 +30,7 @@ export async function closeWindow(
   waitMs = CLOSE_UPLOAD_WAIT_MS,
 ): Promise<void> {
   const kind = session.drive.status?.kind;
-  if (session.flushPending) await within(session.flushPending(), waitMs);
+  await within(session.flushPending(), waitMs);
   if (kind === "pending" || kind === "uploading") await within(session.drive.flush(), waitMs);
   await destroy().catch(() => {});
 }

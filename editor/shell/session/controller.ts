@@ -1167,6 +1167,10 @@ export class SessionController {
         }, "project:loop");
       },
       exportArtboard: (request, name, onProgress) => this.exportArtboard(request, name, onProgress),
+      flushPending: async () => {
+        await this.chain;
+        await this.session?.flush().catch(() => undefined);
+      },
     };
   }
 

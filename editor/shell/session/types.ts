@@ -115,4 +115,10 @@ export interface SessionApi extends SessionState {
   ): Promise<ExportResult | null>;
 
   readonly drive: DriveSessionApi;
+
+  /**
+   * Lets the queued edits land and writes the history entry held back for merging; the window's
+   * close waits for it. Never rejects.
+   */
+  flushPending(): Promise<void>;
 }
