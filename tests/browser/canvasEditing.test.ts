@@ -276,6 +276,36 @@ describe("editing on the live canvas", () => {
     expect(margin.x).toBeLessThan(0);
   }, 60_000);
 
+  it("groups by keyboard, picks the group with a click and enters it on a double click", async () => {
+    const page = await open();
+    await drag(page, [0.5, 0.02], [0.9, 0.9]);
+    await page.keyboard.press("Control+g");
+    expect((await state(page)).entries.map((e) => e.label)).toEqual(["Agrupar"]);
+    await click(page, 0.1 + 0.6, 0.2);
+    expect((await state(page)).selection).toEqual(["verde", "azul"]);
+    const p = await at(page, 0.7, 0.7);
+    await page.mouse.dblclick(p.x, p.y);
+    expect((await state(page)).selection).toEqual(["azul"]);
+    await expect
+      .poll(() => page.locator("figcaption").textContent())
+      .toMatch(/^Dentro del grupo · /);
+    // One element selected: the frame and its nine handles.
+    expect(await page.locator("svg.overlay [data-tirador]").count()).toBe(9);
+    await click(page, 0.45, 0.95);
+    expect(await page.locator("figcaption").textContent()).not.toMatch(/Dentro del grupo/);
+  }, 60_000);
+
+  it("renders larger as the zoom grows and says so in the caption", async () => {
+    const page = await open();
+    expect(await page.locator("figcaption").textContent()).toMatch(/ · 720 × 720$/);
+    await page.evaluate(() => window.setZoom(1.5));
+    await expect
+      .poll(() => page.locator("figcaption").textContent())
+      .toMatch(/ · 1440 × 1440 · 150 %$/);
+    expect(await page.locator("canvas").getAttribute("width")).toBe("1440");
+    expect(await page.locator("figure.artboard").getAttribute("style")).toContain("--zoom: 1.5");
+  }, 60_000);
+
   it("leaves Space to a focused button or field and toggles playback elsewhere", async () => {
     const page = await open();
     await page.focus("#boton");

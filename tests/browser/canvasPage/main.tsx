@@ -36,6 +36,7 @@ declare global {
     canvasState(): CanvasState;
     /** Back to the starting document, no selection and an empty history. */
     resetCanvas(): void;
+    setZoom(zoom: number): void;
   }
 }
 
@@ -74,6 +75,8 @@ function Page() {
   const [, rerender] = useState(0);
   const [selection, setSelection] = useState<readonly Id[]>([]);
   const drops = useRef<Point[]>([]);
+  const [zoom, setZoom] = useState(1);
+  window.setZoom = setZoom;
   const project = doc.current.project;
   const artboard = project.artboards[0]!;
 
@@ -87,6 +90,7 @@ function Page() {
     doc.current = { project: start, history: emptyHistory(), plays: 0 };
     drops.current = [];
     setSelection([]);
+    setZoom(1);
     rerender((n) => n + 1);
   };
 
@@ -160,6 +164,7 @@ function Page() {
       onSelection={setSelection}
       onEdit={edit}
       onSoltar={(data, point) => void onSoltar(data, point)}
+      zoom={zoom}
     />
   );
 }
