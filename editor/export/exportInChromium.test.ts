@@ -25,7 +25,6 @@ beforeAll(async () => {
     logLevel: "error" as const,
     plugins: [react()],
     build: { outDir, emptyOutDir: true, target: "es2022" },
-    worker: { format: "es" as const },
   };
   await build(config);
   server = await preview({ ...config, preview: { host: "127.0.0.1", port: 0 } });
