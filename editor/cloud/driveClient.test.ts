@@ -135,7 +135,10 @@ describe("answers", () => {
 
   it("turns failures into the four error classes", async () => {
     const fail = (res: PortResponse | Error) =>
-      driveRequest(answering(res), { method: "GET", url: API, headers: {} }).catch(
+      driveRequest(answering(res), { method: "GET", url: API, headers: {} }).then(
+        () => {
+          throw new Error("no failure");
+        },
         (e: unknown) => e as Error & { status?: number; reason?: string; cause?: unknown },
       );
     const cause = new Error("sin red");

@@ -63,3 +63,8 @@ export {
 export { CLOUD_SERVICES } from "./services";
 export { OAUTH_CLIENT, PLACEHOLDER_OAUTH_CLIENT } from "./settings";
 export { desktopCloudEnv, desktopDriveHost, desktopHttpPort } from "./desktop";
+export { AccountLabel } from "./screens/AccountLabel";
+export { DriveBanner, type DriveBannerProps } from "./screens/DriveBanner";
+export { DrivePanel } from "./screens/DrivePanel";
+export { DriveProjectList } from "./screens/DriveProjectList";
+export { BADGE_LABEL_MS, DriveStatusBadge } from "./screens/DriveStatusBadge";

@@ -129,7 +129,7 @@ export class FakeGoogle {
   }
 
   /** Another client's write: a new revision of the file. */
-  changeElsewhere(fileId: string, content = encoder.encode("otro equipo")): void {
+  changeElsewhere(fileId: string, content: Uint8Array = encoder.encode("otro equipo")): void {
     const file = this.files.get(fileId)!;
     this.clock += 1000;
     Object.assign(file, {
