@@ -163,6 +163,7 @@ export function CanvasView(props: CanvasViewProps) {
         onPointerMove={onPointerMove}
         onPointerUp={onPointerEnd}
         onPointerCancel={onPointerEnd}
+        onLostPointerCapture={onPointerEnd}
         onDoubleClick={onDoubleClick}
         {...drop}
       >
