@@ -1,5 +1,5 @@
 // The panels in Debian's Chromium over the real session controller and the fake bridge.
-import { mkdtemp, rm } from "node:fs/promises";
+import { mkdir, mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -10,6 +10,8 @@ import type { PreviewServer } from "vite";
 import { build, preview } from "vite";
 
 const PAGE = fileURLToPath(new URL("./panels/page/", import.meta.url));
+// For people to look at; nothing compares them.
+const SCREENSHOTS = fileURLToPath(new URL("../../build/screenshots/", import.meta.url));
 
 let outDir: string;
 let server: PreviewServer;
@@ -102,6 +104,8 @@ it("lands every key typed fast into a text and its name, each as one history ent
   await page.keyboard.type(" principal", { delay: 0 });
   await expect.poll(() => elements(page)).toEqual([["Texto principal", typed]]);
   expect(await entriesWithKey(page, "text:")).toBe(1);
+  await mkdir(SCREENSHOTS, { recursive: true });
+  await page.screenshot({ path: join(SCREENSHOTS, "panels-text-inspector.png"), fullPage: true });
   expect(await entriesWithKey(page, "name:")).toBe(1);
   expect(problems).toEqual([]);
   await page.close();
@@ -160,6 +164,24 @@ it("scrubs, steps and plays the playback clock from the timeline", async () => {
   await page.getByRole("button", { name: "Pausar" }).waitFor();
   await page.getByRole("group", { name: "Bucle" }).getByRole("button", { name: "3 s" }).click();
   await expect.poll(() => page.evaluate(() => window.__session.project!.loopDurationMs)).toBe(3000);
+  await page.close();
+}, 60_000);
+
+it("closes the add menu on Escape and on a press outside it", async () => {
+  const { page } = await open();
+  const menu = page.getByRole("menu");
+  const toggle = page.getByRole("button", { name: "Añadir elemento" });
+  await toggle.click();
+  await menu.waitFor();
+  await page.keyboard.press("Escape");
+  await menu.waitFor({ state: "detached" });
+  await toggle.click();
+  await page.mouse.click(640, 500);
+  await menu.waitFor({ state: "detached" });
+  // A press inside is the entry's own click: it adds, then closes.
+  await add(page, "Texto");
+  await menu.waitFor({ state: "detached" });
+  await expect.poll(() => elements(page)).toEqual([["Texto", "Texto"]]);
   await page.close();
 }, 60_000);
 
