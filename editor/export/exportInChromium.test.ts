@@ -133,5 +133,14 @@ it("writes a still as it is asked, and shows nothing when the folder dialog is c
   await button.click();
   await expect.poll(() => success.count()).toBe(0);
   expect(await page.locator(".md-banner.error").count()).toBe(0);
+  // The same export again: the first file stays and the new one says which name it took.
+  await page.evaluate(() => window.answerFolder());
+  await button.click();
+  await success.waitFor();
+  expect(await success.locator("code").textContent()).toBe("Exportar/Disco 360x640 (2).jpg");
+  expect(await success.textContent()).toContain(
+    "Ya había un archivo «Disco 360x640.jpg» en la carpeta: no se ha tocado y este se guardó como «Disco 360x640 (2).jpg».",
+  );
+  await page.getByText("Exportado", { exact: true }).first().waitFor();
   await page.close();
 }, 120_000);
