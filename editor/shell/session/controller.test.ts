@@ -89,6 +89,14 @@ describe("the edit chain", () => {
     expect(project(s)).toMatchObject({ id: first.id, name: "Primero" });
   });
 
+  it("writes the entry held back for merging when asked to, as the window's close does", async () => {
+    const s = await setup();
+    const p = await created(s);
+    s.controller.api.setLoopDuration(4500);
+    await s.controller.api.flushPending();
+    expect(await readHistorySeqs(s.bridge, p.id)).toEqual([1]);
+  });
+
   it("reports a failed edit and still runs the next one", async () => {
     const s = await setup();
     const p = await created(s);
