@@ -106,13 +106,18 @@ describe("exportWarnings", () => {
     ["a 1441 GIF", { longestSide: 1441 }, ["bloqueo: Un animado de 1441×1441 necesita", GIF]],
     ["a GIF at 15 fps", { fps: 15 }, [GIF, "aviso: A 15 fps el retardo"]],
     ["a GIF at 25 fps", { fps: 25 }, [GIF]],
+    [
+      "the longest loop the timeline offers, at 1440 px and 25 fps",
+      { longestSide: 1440, fps: 25, loopDurationMs: 6000 },
+      ["aviso: Por encima de 1080 px", GIF],
+    ],
     ["a single-frame GIF over 1440", { loopDurationMs: 100, longestSide: 3000 }, [GIF]],
     ["a JPEG", { format: "jpeg" }, ["aviso: JPEG no guarda transparencia: si"]],
     ["a PNG", { format: "png" }, []],
     ["a WebP", { format: "webp" }, []],
     [
       "an animation whose frames would not fit in memory",
-      { longestSide: 1080, fps: 25, loopDurationMs: 10_000 },
+      { longestSide: 1080, fps: 25, loopDurationMs: 20_000 },
       ["bloqueo: Un animado de 1080×1080 con", GIF],
     ],
   ])("for %s", (_name, request, expected) => {

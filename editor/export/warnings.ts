@@ -11,9 +11,10 @@ export const ANIMATED_BLOCK_SIDE = 1440;
 export const ANIMATED_WARN_SIDE = 1080;
 /**
  * The frames of an animation are all held in memory before encoding; beyond this the export is
- * refused before anything is painted, whatever the size (a long loop at a high rate).
+ * refused before anything is painted, whatever the size. Every loop the timeline offers (up to
+ * 6 s at 25 fps and 1440 px) stays below it; a long loop from a file does not.
  */
-export const MAX_ANIMATION_RAW_BYTES = 1024 * 1024 * 1024;
+export const MAX_ANIMATION_RAW_BYTES = 1536 * 1024 * 1024;
 
 const MB = 1024 * 1024;
 
