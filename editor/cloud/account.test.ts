@@ -5,6 +5,8 @@ import {
   DRIVE_FILE_SCOPE,
   REFRESH_TOKEN_KEY,
   WEB_CRYPTO,
+  base64url,
+  createPkce,
   parseRedirect,
   readTokenAnswer,
 } from "./oauth";
@@ -109,6 +111,24 @@ describe("sign-in", () => {
     s.bridge.failWhen((c) => c.key === "plugin:opener|open_url", "Not allowed to open url");
     await expect(s.host.signIn()).rejects.toThrow("Not allowed to open url");
     expect(s.bridge.callsTo("oauth_cancel")).toHaveLength(1);
+  });
+});
+
+describe("PKCE", () => {
+  it("derives the challenge of RFC 7636's example and encodes base64url without padding", async () => {
+    const octets = [
+      116, 24, 223, 180, 151, 153, 224, 37, 79, 250, 96, 125, 216, 173, 187, 186, 22, 212, 37, 77,
+      105, 214, 191, 240, 91, 88, 5, 88, 83, 132, 141, 121,
+    ];
+    const crypto = { ...WEB_CRYPTO, randomBytes: () => Uint8Array.from(octets) };
+    expect(await createPkce(crypto)).toEqual({
+      verifier: "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk",
+      challenge: "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM",
+    });
+    for (let n = 0; n < 8; n++) {
+      const bytes = WEB_CRYPTO.randomBytes(n);
+      expect(base64url(bytes)).toBe(Buffer.from(bytes).toString("base64url"));
+    }
   });
 });
 

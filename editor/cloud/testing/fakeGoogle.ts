@@ -1,9 +1,8 @@
 // An in-process stand-in for Google's OAuth and Drive endpoints, speaking their wire formats,
 // plus a fake bridge whose "browser" follows the consent page back to the loopback receiver.
-import { createHash } from "node:crypto";
 import { createDriveHost, type CloudEnv } from "../account";
 import { desktopCloudEnv } from "../desktop";
-import { WEB_CRYPTO, type CryptoPort } from "../oauth";
+import { WEB_CRYPTO, base64url, type CryptoPort } from "../oauth";
 import {
   createPlatform,
   FakeBridge,
@@ -36,7 +35,10 @@ const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 const QUOTED = "'((?:[^'\\\\]|\\\\.)*)'";
 const unescape = (v: string): string => v.replace(/\\(.)/g, "$1");
-const b64url = (bytes: Buffer): string => bytes.toString("base64url");
+
+async function sha256(text: string): Promise<Uint8Array> {
+  return new Uint8Array(await crypto.subtle.digest("SHA-256", encoder.encode(text)));
+}
 
 function json(status: number, body: unknown): FakeHttpResponse {
   return {
@@ -148,7 +150,7 @@ export class FakeGoogle {
     if (scripted === "offline" || this.offline) throw new Error("sin conexión con googleapis.com");
     if (scripted) return scripted;
     const url = new URL(req.url);
-    if (url.host === "oauth2.googleapis.com") return this.oauth(url, req, body);
+    if (url.host === "oauth2.googleapis.com") return await this.oauth(url, req, body);
     if (url.host !== "www.googleapis.com") return json(404, {});
     const token = /^Bearer (.+)$/.exec(headerMap.authorization ?? "")?.[1];
     const until = token ? this.accessTokens.get(token) : undefined;
@@ -172,7 +174,7 @@ export class FakeGoogle {
     return answer;
   }
 
-  private oauth(url: URL, req: FakeHttpRequest, body: Uint8Array): FakeHttpResponse {
+  private async oauth(url: URL, req: FakeHttpRequest, body: Uint8Array): Promise<FakeHttpResponse> {
     const form = new URLSearchParams(decoder.decode(body));
     const formType = req.headers.some(
       ([k, v]) => k.toLowerCase() === "content-type" && v === "application/x-www-form-urlencoded",
@@ -204,7 +206,7 @@ export class FakeGoogle {
         return json(400, { error: "redirect_uri_mismatch", error_description: "Bad redirect" });
       }
       const verifier = form.get("code_verifier") ?? "";
-      const challenge = b64url(createHash("sha256").update(verifier).digest());
+      const challenge = base64url(await sha256(verifier));
       if (!/^[A-Za-z0-9._~-]{43,128}$/.test(verifier) || challenge !== issued.challenge) {
         return json(400, { error: "invalid_grant", error_description: "Code verifier mismatch" });
       }
