@@ -1,4 +1,4 @@
-import { useState, type ReactNode, type SyntheticEvent } from "react";
+import { useState, type ReactNode } from "react";
 import { copyKindsOf, type CopyKind, type InventoryEntry } from "../../project";
 import { Icon, ModalDialog } from "../kit";
 import { COPY_KIND_LABELS, shortenPath } from "../messages";
@@ -50,55 +50,52 @@ export function DeleteProjectDialog({
   const toDriveTrash = choice.drive && entry.copies.driveFileId !== null && hayCuenta;
   const toggle = (kind: CopyKind) => setChoice((c) => ({ ...c, [kind]: !c[kind] }));
   return (
-    // Opened from inside the open dialog: its Escape must not travel up and close that one too.
-    <div className="contents" onCancel={(e: SyntheticEvent) => e.stopPropagation()}>
-      <ModalDialog
-        titulo={`Eliminar «${entry.name}»`}
-        ancho="32rem"
-        cerrable={false}
-        onClose={onClose}
-      >
-        <p className="muted">Elige de dónde se quita. Lo que dejes sin marcar se queda.</p>
-        <div className="sitios">
-          {kinds.map((kind) => (
-            <label
-              key={kind}
-              className={choice[kind] ? "md-state sitio marcado" : "md-state sitio"}
-              title={kind === "local" ? (entry.copies.localPath ?? "") : undefined}
-            >
-              <input type="checkbox" checked={choice[kind]} onChange={() => toggle(kind)} />
-              <Icon nombre={COPY_KIND_ICONS[kind]} tamano={24} />
-              <span>{COPY_KIND_LABELS[kind]}</span>
-            </label>
-          ))}
-        </div>
-        {!empty && (
-          <ul className="consecuencias">
-            {chosen.map((kind) => (
-              <li key={kind}>{deleteConsequence(kind, entry, hayCuenta)}</li>
-            ))}
-          </ul>
-        )}
-        {total && (
-          <div className="md-banner error">
-            Se va de todas partes: el proyecto deja de existir en este dispositivo
-            {toDriveTrash ? " y solo se podrá recuperar de la papelera de Drive." : "."}
-          </div>
-        )}
-        <footer>
-          <button type="button" onClick={onClose}>
-            Cancelar
-          </button>
-          <button
-            type="button"
-            className={total ? "md-button md-state filled danger" : "md-button md-state filled"}
-            disabled={busy || empty}
-            onClick={() => onEliminar(choice)}
+    <ModalDialog
+      titulo={`Eliminar «${entry.name}»`}
+      ancho="32rem"
+      cerrable={false}
+      onClose={onClose}
+    >
+      <p className="muted">Elige de dónde se quita. Lo que dejes sin marcar se queda.</p>
+      <div className="sitios">
+        {kinds.map((kind) => (
+          <label
+            key={kind}
+            className={choice[kind] ? "md-state sitio marcado" : "md-state sitio"}
+            title={kind === "local" ? (entry.copies.localPath ?? "") : undefined}
           >
-            {empty ? "No hay nada marcado" : "Eliminar"}
-          </button>
-        </footer>
-      </ModalDialog>
-    </div>
+            <input type="checkbox" checked={choice[kind]} onChange={() => toggle(kind)} />
+            <Icon nombre={COPY_KIND_ICONS[kind]} tamano={24} />
+            <span>{COPY_KIND_LABELS[kind]}</span>
+          </label>
+        ))}
+      </div>
+      {!empty && (
+        <ul className="consecuencias">
+          {chosen.map((kind) => (
+            <li key={kind}>{deleteConsequence(kind, entry, hayCuenta)}</li>
+          ))}
+        </ul>
+      )}
+      {total && (
+        <div className="md-banner error">
+          Se va de todas partes: el proyecto deja de existir en este dispositivo
+          {toDriveTrash ? " y solo se podrá recuperar de la papelera de Drive." : "."}
+        </div>
+      )}
+      <footer>
+        <button type="button" onClick={onClose}>
+          Cancelar
+        </button>
+        <button
+          type="button"
+          className={total ? "md-button md-state filled danger" : "md-button md-state filled"}
+          disabled={busy || empty}
+          onClick={() => onEliminar(choice)}
+        >
+          {empty ? "No hay nada marcado" : "Eliminar"}
+        </button>
+      </footer>
+    </ModalDialog>
   );
 }

@@ -1,7 +1,6 @@
-import { galleryEntries, placeLibraryItem, type NewElementOp } from "../../canvas";
+import { placeLibraryItem, type NewElementOp } from "../../canvas";
 import { aspectOf, primaryArtboard, type Project } from "../../model";
-
-export const GALLERY_DRAG_TYPE = "application/x-vantile-galeria";
+import { findGalleryEntry, GALLERY_DRAG_TYPE } from "../../panels";
 
 /**
  * A gallery piece dropped on the canvas, at a point in canvas heights: its element placed again
@@ -14,7 +13,7 @@ export function galleryDropOp(
 ): NewElementOp | null {
   const key = data?.getData(GALLERY_DRAG_TYPE) ?? "";
   if (!key) return null;
-  const entry = galleryEntries(project).find((e) => e.key === key);
+  const entry = findGalleryEntry(project, key);
   if (!entry) return null;
   const primary = primaryArtboard(project);
   const r = aspectOf(primary.ratio, primary.orientation);

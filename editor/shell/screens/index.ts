@@ -21,4 +21,4 @@ export {
 export { SaveDestinationDialog, type SaveDestinationDialogProps } from "./SaveDestinationDialog";
 export { AboutDialog, UpdateStatusLine, type UpdateStatusLineProps } from "./AboutDialog";
 export { EditorScreen } from "./EditorScreen";
-export { GALLERY_DRAG_TYPE, galleryDropOp } from "./galleryDrop";
+export { galleryDropOp } from "./galleryDrop";

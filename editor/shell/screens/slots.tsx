@@ -1,22 +1,15 @@
-// The parts of the screens that other subsystems draw. Each stands here under one name, so the
-// screens do not change when a region's own component arrives.
+// The parts of the screens that other subsystems draw, each under one name here, with what the
+// root screen hands it.
 import type { ReactNode } from "react";
 import { CanvasView, SelectionToolbar } from "../../canvas";
 import { ExportDialog } from "../../export";
 import { ImportCoverDialog, ReleaseSearch } from "../../import";
-import type { Artboard, Id, Project } from "../../model";
+import { DriveBanner, DrivePanel, DriveProjectList, DriveStatusBadge } from "../../cloud";
+import { findElement, type Artboard, type Id, type Project } from "../../model";
+import { BackgroundEditor, ElementInspector, FormatsBar, Sidebar, Timeline } from "../../panels";
 import type { PlaybackClock } from "../../render";
 import { useConfirm } from "../kit";
 import type { DriveSessionApi, SearchResult, SessionApi } from "../session";
-
-/** Marks a region whose component is not part of this build yet. */
-export function RegionPlaceholder({ nombre }: { nombre: string }): ReactNode {
-  return (
-    <div className="region-vacia" data-region={nombre}>
-      {nombre}
-    </div>
-  );
-}
 
 export function ReleaseSearchSlot({
   busy,
@@ -28,24 +21,34 @@ export function ReleaseSearchSlot({
   return <ReleaseSearch busy={busy} onImport={onElegir} />;
 }
 
-export function DriveCard(_props: { drive: DriveSessionApi; busy: boolean }): ReactNode {
-  return <RegionPlaceholder nombre="Google Drive" />;
+export function DriveCard({ drive, busy }: { drive: DriveSessionApi; busy: boolean }): ReactNode {
+  return <DrivePanel drive={drive} busy={busy} />;
 }
 
-export function DriveBadge(_props: { drive: DriveSessionApi }): ReactNode {
-  return null;
+export function DriveBadge({ drive }: { drive: DriveSessionApi }): ReactNode {
+  return <DriveStatusBadge session={{ drive }} />;
 }
 
-export function DriveBannerSlot(_props: {
+export function DriveBannerSlot({
+  drive,
+  nombre,
+  busy,
+}: {
   drive: DriveSessionApi;
   nombre: string;
   busy: boolean;
 }): ReactNode {
-  return null;
+  return <DriveBanner drive={drive} projectName={nombre} busy={busy} />;
 }
 
-export function DriveProjectsSlot(_props: { session: SessionApi; onClose: () => void }): ReactNode {
-  return <RegionPlaceholder nombre="Proyectos en Drive" />;
+export function DriveProjectsSlot({
+  session,
+  onClose,
+}: {
+  session: SessionApi;
+  onClose: () => void;
+}): ReactNode {
+  return <DriveProjectList session={session} onClose={onClose} />;
 }
 
 /** What the editor screen's regions are handed. */
@@ -63,15 +66,37 @@ export interface EditorRegionProps {
   onImportar: () => void;
 }
 
-export function SidebarSlot(_props: EditorRegionProps): ReactNode {
-  return <RegionPlaceholder nombre="Barra lateral" />;
+export function SidebarSlot({
+  session,
+  project,
+  artboard,
+  onImportar,
+}: EditorRegionProps): ReactNode {
+  return (
+    <Sidebar session={session} project={project} artboard={artboard} onImportar={onImportar} />
+  );
 }
 
-export function FormatsBarSlot(_props: EditorRegionProps): ReactNode {
+export function FormatsBarSlot({
+  session,
+  project,
+  artboard,
+  zoom,
+  onZoom,
+}: EditorRegionProps): ReactNode {
   return (
-    <div className="formatos">
-      <RegionPlaceholder nombre="Formatos" />
-    </div>
+    <FormatsBar
+      project={project}
+      activo={artboard.id}
+      busy={session.busy}
+      onSelect={session.setActiveArtboard}
+      onAdd={session.addArtboard}
+      onRemove={session.removeArtboard}
+      onUpdate={session.updateArtboard}
+      onSetPrimary={session.setPrimaryArtboard}
+      zoom={zoom}
+      onZoom={onZoom}
+    />
   );
 }
 
@@ -100,11 +125,23 @@ export function CanvasSlot({
   );
 }
 
-export function TimelineSlot(_props: EditorRegionProps): ReactNode {
-  return null;
+export function TimelineSlot({ session, project, artboard, clock }: EditorRegionProps): ReactNode {
+  return (
+    <Timeline
+      project={project}
+      artboard={artboard}
+      cabezal={clock}
+      onLoopDuration={session.setLoopDuration}
+    />
+  );
 }
 
-export function RightPanelSlot({ session, project, artboard }: EditorRegionProps): ReactNode {
+export function RightPanelSlot({
+  session,
+  project,
+  artboard,
+  focusText,
+}: EditorRegionProps): ReactNode {
   const confirm = useConfirm();
   if (session.selection.length > 1) {
     return (
@@ -118,8 +155,27 @@ export function RightPanelSlot({ session, project, artboard }: EditorRegionProps
       />
     );
   }
-  if (session.selection.length === 0) return <RegionPlaceholder nombre="Fondo" />;
-  return session.selected ? <RegionPlaceholder nombre="Inspector" /> : null;
+  if (session.selection.length === 0) {
+    return (
+      <BackgroundEditor
+        project={project}
+        artboard={artboard}
+        onUpdate={session.updateArtboard}
+        onSubirImagen={() => void session.addBackgroundImage(artboard.id)}
+      />
+    );
+  }
+  const element = session.selected ? findElement(project, session.selected) : undefined;
+  if (!element) return null;
+  return (
+    <ElementInspector
+      project={project}
+      artboard={artboard}
+      element={element}
+      edit={session.edit}
+      focusText={focusText}
+    />
+  );
 }
 
 export function ExportDialogSlot({

@@ -126,8 +126,7 @@ it("asks where to keep a never-saved project, then marks save points", async () 
     {
       title: "En mi Google Drive",
       text: "Se sube solo con cada cambio y lo abres en el móvil. Se abrirá el navegador para iniciar sesión.",
-      // This build has no Drive member.
-      disabled: true,
+      disabled: false,
     },
     {
       title: "En este equipo",
