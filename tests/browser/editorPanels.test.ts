@@ -320,3 +320,42 @@ it("edits the background, a number, the formats and the zoom", async () => {
   expect(problems).toEqual([]);
   await page.close();
 }, 60_000);
+
+it("chooses platforms and a sticker finish from their sections", async () => {
+  const { page } = await open();
+  await add(page, "Plataformas");
+  const platforms = () =>
+    page.evaluate(() => {
+      const e = window.__session.project!.elements.at(-1)!;
+      return e.type === "platformBadges" ? e.platforms : null;
+    });
+  const chips = page.getByRole("group", { name: "Plataformas" });
+  await chips.getByRole("button", { name: /^Deezer/ }).click();
+  await expect.poll(platforms).toEqual(["spotify", "ytmusic", "deezer"]);
+  await chips.getByRole("button", { name: /^Spotify/ }).click();
+  await expect.poll(platforms).toEqual(["ytmusic", "deezer"]);
+  await chips.getByRole("button", { name: /^TIDAL/ }).click();
+  await page.getByText("Sin logo oficial disponible: TIDAL.", { exact: false }).waitFor();
+  expect(await chips.getByRole("button", { name: /^TIDAL/ }).getAttribute("aria-pressed")).toBe(
+    "true",
+  );
+
+  await add(page, "Pegatina");
+  await page.getByRole("dialog", { name: "Añadir una pegatina" }).getByTitle("Corona").click();
+  const finish = () =>
+    page.evaluate(() => {
+      const e = window.__session.project!.elements.at(-1)!;
+      return e.type === "sticker" ? [e.outline, e.shadow] : null;
+    });
+  await expect.poll(finish).toEqual([null, null]);
+  const pegatina = page.locator(".acabados").getByRole("button", { name: "Pegatina" });
+  await pegatina.click();
+  await expect.poll(finish).toEqual([
+    { color: "#ffffff", width: 0.007 },
+    { color: "#00000059", blur: 0.012, dx: 0.003, dy: 0.005 },
+  ]);
+  await expect.poll(() => pegatina.getAttribute("aria-pressed")).toBe("true");
+  await page.getByLabel("Grosor", { exact: true }).press("ArrowRight");
+  await expect.poll(() => pegatina.getAttribute("aria-pressed")).toBe("false");
+  await page.close();
+}, 60_000);
