@@ -86,11 +86,17 @@ function layerRules() {
       ],
     },
   });
+  // The shell's lower parts are entries of their own, so that the panels and dialogs the
+  // screens place can use them without importing the screens back.
+  const SHELL_ENTRIES = ["kit", "messages", "session", "updates"].map((e) => `!../**/shell/${e}`);
   for (const own of INTERFACE) {
     configs.push({
       files: [`editor/${own}/**/*.{ts,tsx}`],
       rules: {
-        "no-restricted-imports": ["error", { patterns: innerFiles(ALL.filter((n) => n !== own)) }],
+        "no-restricted-imports": [
+          "error",
+          { patterns: [...innerFiles(ALL.filter((n) => n !== own)), ...SHELL_ENTRIES] },
+        ],
       },
     });
   }

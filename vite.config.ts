@@ -10,6 +10,13 @@ export default defineConfig({
   base: "/",
   publicDir: here("./manifest/public"),
   plugins: [react()],
+  // The Google OAuth client, a build setting (CMake passes it in; see CMakeLists.txt).
+  define: {
+    __VANTILE_OAUTH_CLIENT__: JSON.stringify({
+      clientId: process.env.VANTILE_GOOGLE_CLIENT_ID ?? "",
+      clientSecret: process.env.VANTILE_GOOGLE_CLIENT_SECRET ?? "",
+    }),
+  },
   build: {
     outDir: here("./dist"),
     emptyOutDir: true,

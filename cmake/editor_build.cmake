@@ -1,5 +1,6 @@
 # Builds the editor (npx vite build into dist/) when its inputs changed since the last build.
-# Run as: cmake -DSOURCE_DIR=<repo> -DSTAMP=<file> -P editor_build.cmake
+# Run as: cmake -DSOURCE_DIR=<repo> -DSTAMP=<file> [-DGOOGLE_CLIENT_ID=… -DGOOGLE_CLIENT_SECRET=…]
+#   -P editor_build.cmake
 # <stamp>.inputs holds a digest of the inputs, so an unchanged editor is not rebuilt; the stamp
 # itself holds a digest of dist/ and is rewritten only when the built files changed, so the
 # embedded-file table is regenerated only when the interface really changed.
@@ -24,6 +25,8 @@ function(digest_of out base)
 endfunction()
 
 digest_of(digest "${SOURCE_DIR}" ${inputs})
+# The OAuth client is compiled into the bundle: another client means another build.
+string(SHA256 digest "${digest} ${GOOGLE_CLIENT_ID} ${GOOGLE_CLIENT_SECRET}")
 
 set(previous "")
 if(EXISTS "${STAMP}.inputs")
@@ -35,7 +38,9 @@ endif()
 
 message(STATUS "Editor: vite build")
 execute_process(
-  COMMAND npx vite build --logLevel error
+  COMMAND ${CMAKE_COMMAND} -E env "VANTILE_GOOGLE_CLIENT_ID=${GOOGLE_CLIENT_ID}"
+          "VANTILE_GOOGLE_CLIENT_SECRET=${GOOGLE_CLIENT_SECRET}"
+          npx vite build --logLevel error
   WORKING_DIRECTORY "${SOURCE_DIR}"
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -1,7 +1,8 @@
-// Placeholder start of the interface until the application shell mounts here.
 /// <reference types="vite/client" />
 import "./main.css";
 import wasmUrl from "canvaskit-wasm/bin/full/canvaskit.wasm?url";
+import { createRoot } from "react-dom/client";
+import { App, ConfirmProvider, preloadFonts, RescueBoundary, ToastProvider } from "./shell";
 
 declare global {
   interface Window {
@@ -18,16 +19,18 @@ export interface SkiaCheck {
   error?: string;
 }
 
-// Draws one filled square with Skia into a canvas and reads back its centre pixel.
-async function drawWithSkia(root: HTMLElement): Promise<SkiaCheck> {
+// Draws one filled square with Skia into a canvas outside the interface and reads back its
+// centre pixel: the whole-program test's proof that the graphics library runs in the web view.
+async function drawWithSkia(): Promise<SkiaCheck> {
+  const canvas = document.createElement("canvas");
   try {
     const { default: init } = await import("canvaskit-wasm/full");
     const ck = await init({ locateFile: () => wasmUrl });
-    const canvas = document.createElement("canvas");
     canvas.width = 64;
     canvas.height = 64;
     canvas.id = "skia-check";
-    root.append(canvas);
+    canvas.hidden = true;
+    document.body.append(canvas);
     const surface = ck.MakeSWCanvasSurface(canvas);
     if (!surface) return { ok: false, error: "no se pudo crear la superficie" };
     const paint = new ck.Paint();
@@ -40,13 +43,22 @@ async function drawWithSkia(root: HTMLElement): Promise<SkiaCheck> {
     return { ok: true, centre: pixel ? Array.from(pixel) : [] };
   } catch (e) {
     return { ok: false, error: e instanceof Error ? e.message : String(e) };
+  } finally {
+    canvas.remove();
   }
 }
 
+preloadFonts();
 const root = document.getElementById("root");
 if (root) {
-  const title = document.createElement("p");
-  title.textContent = "Vantile";
-  root.append(title);
-  if (window.__VANTILE_AUTOMATION__) window.__VANTILE_SKIA_CHECK__ = drawWithSkia(root);
+  createRoot(root).render(
+    <RescueBoundary>
+      <ToastProvider>
+        <ConfirmProvider>
+          <App />
+        </ConfirmProvider>
+      </ToastProvider>
+    </RescueBoundary>,
+  );
 }
+if (window.__VANTILE_AUTOMATION__) window.__VANTILE_SKIA_CHECK__ = drawWithSkia();

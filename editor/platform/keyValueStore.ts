@@ -6,6 +6,8 @@ export interface KeyValueFile {
   get<T = unknown>(key: string): Promise<T | undefined>;
   set(key: string, value: unknown): Promise<void>;
   delete(key: string): Promise<boolean>;
+  /** Every key with its value, in any order. */
+  entries(): Promise<Array<[string, unknown]>>;
   /** Writes the file now (the host writes a temporary sibling and renames it). */
   save(): Promise<void>;
 }
@@ -35,6 +37,14 @@ class BridgeKeyValueFile implements KeyValueFile {
 
   async delete(key: string): Promise<boolean> {
     return (await this.bridge.call<boolean>(STORE.delete, { rid: this.rid, key })) === true;
+  }
+
+  async entries(): Promise<Array<[string, unknown]>> {
+    const list = await this.bridge.call<unknown>(STORE.entries, { rid: this.rid });
+    if (!Array.isArray(list)) return [];
+    return list.filter(
+      (e): e is [string, unknown] => Array.isArray(e) && e.length === 2 && typeof e[0] === "string",
+    );
   }
 
   async save(): Promise<void> {

@@ -34,6 +34,7 @@ export const STORE = {
   get: serviceKey("store", "get"),
   set: serviceKey("store", "set"),
   delete: serviceKey("store", "delete"),
+  entries: serviceKey("store", "entries"),
   save: serviceKey("store", "save"),
 } as const;
 

@@ -42,6 +42,7 @@ export class FakeKeyValueStores {
         if (had && store.autoSave) await this.save(host, store);
         return had;
       },
+      [STORE.entries]: (args) => [...this.store(args).data.entries()],
       [STORE.save]: async (args) => {
         await this.save(host, this.store(args));
         return null;

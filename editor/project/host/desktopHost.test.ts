@@ -262,6 +262,7 @@ describe("exportArtboard", () => {
         return { bytes: await source.still(plan), plan, warnings: ["Aviso de prueba"] };
       },
       exportFileName: (name, suffix, ext) => `${name ?? "Sin título"} ${suffix}.${ext}`,
+      numberedFileName: (file, n) => file.replace(/\.[^.]*$/, (ext) => ` (${n})${ext}`),
       sizeSuffix: (p) => `${p.width}x${p.height}`,
       encodeGifInWorker: async () => new Uint8Array(),
     };

@@ -34,6 +34,8 @@ export interface ExportTools<Request, Plan extends ExportPlanShape = ExportPlanS
     options: { encode?: GifEncoder; onProgress?: (progress: ExportProgressLike) => void },
   ): Promise<{ bytes: Uint8Array; plan: Plan; warnings: string[] }>;
   exportFileName(name: string | null, suffix: string | null, extension: string): string;
+  /** The n-th alternative name (n from 2) when the folder already holds a file's name. */
+  numberedFileName(fileName: string, n: number): string;
   sizeSuffix(plan: Plan): string;
   encodeGifInWorker: GifEncoder;
 }
@@ -46,6 +48,11 @@ export interface ExportResult<Plan = unknown> {
   bytes: number;
   /** Messages of the non-blocking warnings. */
   warnings: string[];
+  /**
+   * Set when the folder already held a file of the export's name: that name, which was kept
+   * untouched while the export took the first free numbered name instead.
+   */
+  takenName?: string;
 }
 
 export interface ExportToFolderOptions<Request, Plan extends ExportPlanShape> {
@@ -61,15 +68,35 @@ export interface ExportToFolderOptions<Request, Plan extends ExportPlanShape> {
 }
 
 export const EXPORT_FOLDER_TITLE = "Carpeta de destino";
+/** Numbered alternatives tried before giving up on a crowded folder. */
+export const MAX_NAME_ATTEMPTS = 1000;
+
+/** The first path in `folder` that holds no file: `name`, else its numbered alternatives. */
+async function freePath<Request, Plan extends ExportPlanShape>(
+  options: ExportToFolderOptions<Request, Plan>,
+  folder: string,
+  name: string,
+): Promise<{ path: string; name: string }> {
+  const { commands, fs, tools } = options;
+  for (let n = 1; n <= MAX_NAME_ATTEMPTS; n++) {
+    const candidate = n === 1 ? name : tools.numberedFileName(name, n);
+    const path = `${folder}/${candidate}`;
+    // Each path is granted on its own, so it is granted before it is even looked at.
+    await commands.grantExportFile(path);
+    if (!(await fs.exists(path))) return { path, name: candidate };
+  }
+  throw new Error(`La carpeta ya tiene demasiados archivos llamados «${name}»`);
+}
 
 /**
  * The host side of an export: ask for the folder first (nothing is rendered when the user
- * cancels), run the export, name the file, grant its path and write it directly.
+ * cancels), run the export, name the file, grant its path and write it directly. An existing
+ * file is never replaced: the export takes the first free numbered name and says so.
  */
 export async function exportToFolder<Request, Plan extends ExportPlanShape>(
   options: ExportToFolderOptions<Request, Plan>,
 ): Promise<ExportResult<Plan> | null> {
-  const { dialogs, commands, fs, tools } = options;
+  const { dialogs, fs, tools } = options;
   const folder = await dialogs.pickOne({ title: EXPORT_FOLDER_TITLE, directory: true });
   if (folder === null) return null;
   const output = await tools.runExport(options.request, options.source, {
@@ -81,8 +108,14 @@ export async function exportToFolder<Request, Plan extends ExportPlanShape>(
     tools.sizeSuffix(output.plan),
     output.plan.format.extension,
   );
-  const path = `${folder.replace(/[\\/]+$/, "")}/${name}`;
-  await commands.grantExportFile(path);
-  await fs.writeFile(path, output.bytes);
-  return { path, plan: output.plan, bytes: output.bytes.length, warnings: output.warnings };
+  const free = await freePath(options, folder.replace(/[\\/]+$/, ""), name);
+  await fs.writeFile(free.path, output.bytes);
+  const result: ExportResult<Plan> = {
+    path: free.path,
+    plan: output.plan,
+    bytes: output.bytes.length,
+    warnings: output.warnings,
+  };
+  if (free.name !== name) result.takenName = name;
+  return result;
 }

@@ -1,0 +1,46 @@
+import { useEffect, useLayoutEffect, useRef } from "react";
+import type { EditorShortcutsOptions, KeyFocus } from "./shortcuts";
+import { handleEditorKey } from "./shortcuts";
+import { LatestDocument } from "./latestDocument";
+
+const FIELD_SELECTOR = "input, textarea, select";
+const CONTROL_SELECTOR = "button, a[href], [role='button'], [role='link'], summary";
+const DIALOG_SELECTOR = "dialog, [role='dialog'], [role='alertdialog'], [aria-modal='true']";
+
+/** Classifies the target of a key press. */
+export function keyFocusOf(target: EventTarget | null): KeyFocus {
+  if (!(target instanceof Element)) return "none";
+  if (target instanceof HTMLElement && target.isContentEditable) return "field";
+  if (target.closest(FIELD_SELECTOR)) return "field";
+  if (target.closest(DIALOG_SELECTOR)) return "dialog";
+  if (target.closest(CONTROL_SELECTOR)) return "control";
+  return "none";
+}
+
+/** Installs the editor's keyboard handler on the window for as long as the caller is mounted. */
+export function useEditorShortcuts(options: EditorShortcutsOptions): void {
+  const latest = useRef(options);
+  useLayoutEffect(() => {
+    latest.current = options;
+  });
+  useEffect(() => {
+    const documents = new LatestDocument();
+    const onKey = (event: KeyboardEvent) => {
+      if (event.defaultPrevented || event.isComposing) return;
+      handleEditorKey(
+        {
+          key: event.key,
+          shiftKey: event.shiftKey,
+          ctrlKey: event.ctrlKey,
+          metaKey: event.metaKey,
+          focus: keyFocusOf(event.target),
+          preventDefault: () => event.preventDefault(),
+        },
+        latest.current,
+        documents,
+      );
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+}

@@ -1,0 +1,77 @@
+import type { ReactNode } from "react";
+import { EmptyState } from "../../panels";
+import { Icon, type SessionApi } from "../../shell";
+import { fileLine } from "./DrivePanel";
+import { useDriveList } from "./useDriveList";
+
+/** The "Drive" tab of the dialog that opens a project. */
+export function DriveProjectList({
+  session,
+  onClose,
+}: {
+  session: SessionApi;
+  onClose: () => void;
+}): ReactNode {
+  const { drive, busy } = session;
+  const { items, failure, askToTrash } = useDriveList(drive);
+  if (!drive.signedIn) {
+    return (
+      <>
+        <p>Con tu cuenta conectada, los proyectos se guardan solos y se abren en el móvil.</p>
+        <button
+          type="button"
+          className="md-button md-state filled"
+          disabled={busy}
+          onClick={() => void drive.signIn()}
+        >
+          Iniciar sesión en Google
+        </button>
+      </>
+    );
+  }
+  return (
+    <>
+      {drive.cuenta?.emailAddress && <p className="muted">{drive.cuenta.emailAddress}</p>}
+      {failure !== null && <p className="md-banner error">{failure}</p>}
+      {items === null && failure === null && <p className="muted">Cargando…</p>}
+      {items !== null && items.length === 0 && (
+        <EmptyState
+          titulo="Aún no has subido ningún proyecto"
+          detalle="Lo que guardes en Drive aparecerá aquí, y también en el móvil."
+        />
+      )}
+      {items !== null && items.length > 0 && (
+        <ul className="lista-proyectos">
+          {items.map((item) => (
+            <li key={item.fileId}>
+              <button
+                type="button"
+                className="md-list-item md-state"
+                disabled={busy}
+                onClick={() => {
+                  onClose();
+                  void drive.openFile(item.fileId);
+                }}
+              >
+                <span className="meta">
+                  <strong>{item.name}</strong>
+                  <em>{fileLine(item)}</em>
+                </span>
+              </button>
+              <button
+                type="button"
+                className="md-icon-button small md-state"
+                title="Eliminar de Drive"
+                aria-label={`Eliminar «${item.name}» de Drive`}
+                disabled={busy}
+                onClick={() => askToTrash(item)}
+              >
+                <Icon nombre="papelera" tamano={16} />
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </>
+  );
+}

@@ -1,0 +1,162 @@
+// The release search: type an artist and a title, pick a result and a template.
+import { useEffect, useRef, type ReactNode } from "react";
+import { ModalDialog } from "../shell/kit";
+import { artworkUrl } from "./artwork";
+import type { SearchResult } from "./searchTypes";
+import { TEMPLATES } from "./templates";
+import { useReleaseSearch, type ReleaseSearchState } from "./useReleaseSearch";
+
+export const SEARCH_THUMB_SIDE = 120;
+export const SEARCH_DIALOG_WIDTH = "34rem";
+const SEARCH_CAPTION = "Buscar canción o álbum";
+
+export interface ReleaseSearchProps {
+  onImport: (result: SearchResult, templateId: string) => void;
+  /** While the session is busy no result can be picked. */
+  busy: boolean;
+  /** The panel already sits in a dialog. */
+  enModal?: boolean;
+}
+
+function SearchField({ state, takesFocus }: { state: ReleaseSearchState; takesFocus: boolean }) {
+  const input = useRef<HTMLInputElement>(null);
+  useEffect(() => {
+    const field = input.current;
+    if (!takesFocus || !field) return;
+    // Once, when the field appears; after the dialog around it has opened and placed its focus.
+    const frame = requestAnimationFrame(() => {
+      field.focus();
+      field.setSelectionRange(field.value.length, field.value.length);
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [takesFocus]);
+  return (
+    <label className="field">
+      {!takesFocus && <span>{SEARCH_CAPTION}</span>}
+      <input
+        ref={input}
+        type="text"
+        value={state.text}
+        placeholder="Artista y título"
+        spellCheck={false}
+        aria-label={takesFocus ? SEARCH_CAPTION : undefined}
+        autoFocus={takesFocus}
+        onChange={(event) => state.setText(event.target.value)}
+      />
+    </label>
+  );
+}
+
+function TemplateField({ state }: { state: ReleaseSearchState }) {
+  return (
+    <label className="field">
+      <span>Plantilla</span>
+      <select
+        value={state.templateId}
+        onChange={(event) => state.setTemplateId(event.target.value)}
+      >
+        {TEMPLATES.map((t) => (
+          <option key={t.id} value={t.id}>
+            {t.name}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
+function ResultItem({
+  result,
+  busy,
+  onPick,
+}: {
+  result: SearchResult;
+  busy: boolean;
+  onPick: () => void;
+}) {
+  const thumb = artworkUrl(result, SEARCH_THUMB_SIDE);
+  return (
+    <li>
+      <button
+        type="button"
+        className="md-list-item md-state"
+        disabled={busy}
+        title={`Importar desde ${result.provider}`}
+        onClick={onPick}
+      >
+        {thumb === null ? (
+          <span className="noart" />
+        ) : (
+          <img src={thumb} alt="" width={44} height={44} />
+        )}
+        <span className="meta">
+          <strong>{result.title}</strong>
+          <em>{result.artist}</em>
+        </span>
+      </button>
+    </li>
+  );
+}
+
+function ResultBlock({
+  state,
+  busy,
+  onImport,
+}: {
+  state: ReleaseSearchState;
+  busy: boolean;
+  onImport: ReleaseSearchProps["onImport"];
+}) {
+  const empty = !state.searching && state.text.trim() !== "" && state.results.length === 0;
+  return (
+    <>
+      {state.searching && <p className="muted">Buscando…</p>}
+      {state.message !== null && <p className="md-banner warn">{state.message}</p>}
+      <ul className="results">
+        {state.results.map((result) => (
+          <ResultItem
+            key={`${result.provider}-${result.providerId}`}
+            result={result}
+            busy={busy}
+            onPick={() => onImport(result, state.templateId)}
+          />
+        ))}
+      </ul>
+      {empty && <p className="muted">Sin resultados.</p>}
+    </>
+  );
+}
+
+export function ReleaseSearch({ onImport, busy, enModal = false }: ReleaseSearchProps): ReactNode {
+  const state = useReleaseSearch();
+  if (enModal) {
+    return (
+      <div className="search">
+        <SearchField state={state} takesFocus />
+        <TemplateField state={state} />
+        <ResultBlock state={state} busy={busy} onImport={onImport} />
+      </div>
+    );
+  }
+  return (
+    <>
+      <div className="search">
+        <SearchField state={state} takesFocus={false} />
+        <TemplateField state={state} />
+      </div>
+      {state.text.trim() !== "" && (
+        <ModalDialog
+          titulo={SEARCH_CAPTION}
+          ancho={SEARCH_DIALOG_WIDTH}
+          onClose={() => state.setText("")}
+        >
+          <div className="search buscador">
+            <SearchField state={state} takesFocus />
+            <TemplateField state={state} />
+            <ResultBlock state={state} busy={busy} onImport={onImport} />
+          </div>
+        </ModalDialog>
+      )}
+    </>
+  );
+}

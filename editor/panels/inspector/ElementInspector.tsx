@@ -1,0 +1,78 @@
+import { useCallback } from "react";
+import { makeMergeKey, updateElementOp } from "../../canvas";
+import type { Artboard, Element, Project } from "../../model";
+import { ELEMENT_TYPE_LABELS } from "../../model";
+import { useDraft } from "../widgets";
+import { AnimationInspector } from "./AnimationInspector";
+import { BadgesInspector } from "./BadgesInspector";
+import type { EditFn, SectionInput } from "./controls";
+import { ImageInspector, LayoutInspector, ShapeInspector } from "./simpleSections";
+import { StickerInspector } from "./StickerInspector";
+import { TextInspector } from "./TextInspector";
+
+export interface ElementInspectorProps {
+  project: Project;
+  artboard: Artboard;
+  element: Element;
+  edit: EditFn;
+  /** Raised by the editor each time the canvas asks to edit a text. */
+  focusText: number;
+}
+
+/** Every property of one element; each change is one operation with its control's merge key. */
+export function ElementInspector(props: ElementInspectorProps) {
+  // A new element starts with fresh drafts and a closed picker.
+  return <InspectorBody key={props.element.id} {...props} />;
+}
+
+function InspectorBody({ project, artboard, element, edit, focusText }: ElementInspectorProps) {
+  const clave = useCallback((suffix: string) => makeMergeKey(suffix, element.id), [element.id]);
+  const input: SectionInput = { project, artboard, element, edit, clave };
+  const name = useDraft(element.name);
+  const primary = artboard.id === project.primaryArtboardId;
+  return (
+    <div className="inspector">
+      <header>
+        <input
+          className="nombre"
+          aria-label="Nombre del elemento"
+          value={name.text}
+          onFocus={name.focus}
+          onBlur={name.blur}
+          onChange={(event) => {
+            name.change(event.target.value);
+            edit(updateElementOp(element, { name: event.target.value }), clave("name"));
+          }}
+        />
+        <span className="tipo">{ELEMENT_TYPE_LABELS[element.type]}</span>
+      </header>
+      {!primary && (
+        <p className="nota">
+          Estás ajustando <strong>{artboard.name}</strong>. La posición y el tamaño se guardan solo
+          para este formato; el resto —texto, color, giro— cambia en todos.
+        </p>
+      )}
+      <LayoutInspector input={input} />
+      <KindSection input={input} focusText={focusText} />
+      <AnimationInspector input={input} />
+    </div>
+  );
+}
+
+function KindSection({ input, focusText }: { input: SectionInput; focusText: number }) {
+  const element = input.element;
+  switch (element.type) {
+    case "text":
+      return <TextInspector input={{ ...input, element }} focusText={focusText} />;
+    case "shape":
+      return <ShapeInspector input={{ ...input, element }} />;
+    case "image":
+      return <ImageInspector input={{ ...input, element }} />;
+    case "sticker":
+      return <StickerInspector input={{ ...input, element }} />;
+    case "platformBadges":
+      return <BadgesInspector input={{ ...input, element }} />;
+    case "group":
+      return null;
+  }
+}

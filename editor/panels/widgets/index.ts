@@ -1,0 +1,16 @@
+export { BusyBar } from "./BusyBar";
+export type { ChoiceFieldProps, ChoiceOption } from "./choices";
+export { ChipsField, SegmentedField } from "./choices";
+export type { ColorFieldProps } from "./ColorField";
+export { ColorField } from "./ColorField";
+export type { EmptyStateProps } from "./EmptyState";
+export { EmptyState } from "./EmptyState";
+export { InspectorSection } from "./InspectorSection";
+export type { NumberFieldProps } from "./NumberField";
+export { NumberField, parseNumberText } from "./NumberField";
+export type { SliderFieldProps } from "./SliderField";
+export { SliderField } from "./SliderField";
+export type { SwitchFieldProps } from "./SwitchField";
+export { SwitchField } from "./SwitchField";
+export { useClickOutside } from "./useClickOutside";
+export { useDraft } from "./useDraft";

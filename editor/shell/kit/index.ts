@@ -1,0 +1,10 @@
+export { Icon, type IconProps } from "./Icon";
+export { ModalDialog, type ModalDialogProps } from "./ModalDialog";
+export { ConfirmProvider, useConfirm, type ConfirmFunction, type ConfirmRequest } from "./confirm";
+export {
+  TOAST_DURATION_MS,
+  ToastProvider,
+  useToast,
+  type Toast,
+  type ToastFunction,
+} from "./toast";

@@ -1,0 +1,293 @@
+import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useEditorShortcuts } from "../../canvas";
+import {
+  aspectOf,
+  DEFAULT_LOOP_MS,
+  primaryArtboard,
+  type AspectPreset,
+  type Id,
+} from "../../model";
+import { BusyBar } from "../../panels";
+import { desktopPlatform, HOST_EVENTS, type DragDropPayload, type Unlisten } from "../../platform";
+import { usePlaybackClock } from "../../render";
+import { useToast } from "../kit";
+import { useSessionController, type SearchResult, type SessionApi } from "../session";
+import { readTourSeen, recordTourSeen, TourDialog, useUpdater } from "../updates";
+import { AboutDialog } from "./AboutDialog";
+import { EditorScreen } from "./EditorScreen";
+import { OpenDialog } from "./OpenDialog";
+import { SaveDestinationDialog } from "./SaveDestinationDialog";
+import { ShortcutsSheet } from "./ShortcutsSheet";
+import { DriveBannerSlot, ExportDialogSlot, ImportCoverDialogSlot } from "./slots";
+import { galleryDropOp } from "./galleryDrop";
+import { desktopSessionOptions } from "./startup";
+import { TopBar } from "./TopBar";
+import { WelcomeScreen } from "./WelcomeScreen";
+import { isTypingTarget, keyAction, planDrop } from "./windowInput";
+import { closeWindow } from "./closeWindow";
+
+export type Screen = { kind: "welcome" } | { kind: "editor" };
+
+type DialogName = "atajos" | "importar" | "exportar" | "abrir" | "acerca" | "destino";
+
+const NO_DIALOGS: Readonly<Record<DialogName, boolean>> = Object.freeze({
+  atajos: false,
+  importar: false,
+  exportar: false,
+  abrir: false,
+  acerca: false,
+  destino: false,
+});
+
+/** The root screen: the session, the screen shown, the dialogs and the window's own events. */
+export function App(): ReactNode {
+  const session = useSessionController(desktopSessionOptions);
+  const updater = useUpdater();
+  const toast = useToast();
+  const [screen, setScreen] = useState<Screen>({ kind: "welcome" });
+  const [zoom, setZoom] = useState(1);
+  const [dialogs, setDialogs] = useState(NO_DIALOGS);
+  const [tour, setTour] = useState(false);
+  const [focusText, setFocusText] = useState(0);
+  const project = session.project;
+  const artboard = session.activeArtboard;
+  const clock = usePlaybackClock(project?.loopDurationMs ?? DEFAULT_LOOP_MS);
+
+  const open = (name: DialogName) => setDialogs((d) => ({ ...d, [name]: true }));
+  const close = (name: DialogName) => setDialogs((d) => ({ ...d, [name]: false }));
+
+  // Any change of the project value picks the screen; the back button only shows the welcome.
+  useEffect(() => {
+    setScreen(project ? { kind: "editor" } : { kind: "welcome" });
+  }, [project]);
+
+  // The window listeners are registered once and act on the latest state through these.
+  const latest = useRef({ session, zoom });
+  latest.current = { session, zoom };
+
+  useEffect(() => {
+    const platform = desktopPlatform();
+    const unlisten: Array<Promise<Unlisten | null>> = [];
+    let live = true;
+    const keep = (p: Promise<Unlisten>) => unlisten.push(p.catch(() => null));
+
+    void readTourSeen().then((seen) => {
+      if (live && !seen) setTour(true);
+    });
+
+    keep(
+      platform.events.listen(HOST_EVENTS.closeRequested, () => {
+        void closeWindow(latest.current.session, () => platform.shell.destroyMainWindow());
+      }),
+    );
+
+    const takePending = () => {
+      platform.commands.takePendingOpen().then(
+        (path) => {
+          if (live && path) void latest.current.session.openLocalFile(path);
+        },
+        () => {},
+      );
+    };
+    takePending();
+    keep(platform.events.listen(HOST_EVENTS.projectOpenRequested, takePending));
+
+    keep(
+      platform.events.listen<DragDropPayload>(HOST_EVENTS.dragDrop, (payload) => {
+        if (payload?.type === "drop") onDrop(latest.current.session, payload);
+      }),
+    );
+
+    const onKey = (event: KeyboardEvent) => {
+      if (isTypingTarget(event.target)) return;
+      const action = keyAction(event, latest.current.zoom);
+      if (action.kind === "toggleShortcuts") {
+        setDialogs((d) => ({ ...d, atajos: !d.atajos }));
+      } else if (action.kind === "zoom") {
+        event.preventDefault();
+        setZoom(action.value);
+      }
+    };
+    window.addEventListener("keydown", onKey);
+
+    return () => {
+      live = false;
+      window.removeEventListener("keydown", onKey);
+      for (const p of unlisten) void p.then((stop) => stop?.().catch(() => {}));
+    };
+  }, []);
+
+  const save = async () => {
+    const s = latest.current.session;
+    if (!s.project) return;
+    if (s.project.storage.kind === "unsaved" && !s.drive.signedIn) {
+      open("destino");
+      return;
+    }
+    if (await s.saveVersion()) toast("Punto de guardado marcado");
+  };
+
+  const saveAs = () => void latest.current.session.saveAs();
+
+  useEditorShortcuts({
+    project: screen.kind === "editor" ? project : null,
+    artboard,
+    selection: session.selection,
+    select: session.select,
+    onSelection: session.setSelection,
+    edit: session.edit,
+    undo: session.undo,
+    redo: session.redo,
+    save,
+    saveAs,
+    togglePlay: clock.toggle,
+  });
+
+  const onEditText = (id: Id) => {
+    session.select(id);
+    setFocusText((n) => n + 1);
+  };
+
+  const onSoltar = (data: DataTransfer, point: { x: number; y: number }) => {
+    if (!project) return;
+    const made = galleryDropOp(project, data, point);
+    if (!made) return;
+    void session.edit(made.op).then(() => latest.current.session.select(made.id));
+  };
+
+  const editing = screen.kind === "editor" && project !== null;
+  const nombre = editing ? (project.name ?? "Sin título") : null;
+
+  return (
+    <main className="app">
+      <header>
+        <TopBar
+          session={session}
+          nombre={nombre}
+          onVolver={editing ? () => setScreen({ kind: "welcome" }) : undefined}
+          onExportar={editing ? () => open("exportar") : undefined}
+          onAbrir={() => open("abrir")}
+          onGuardar={() => void save()}
+          onGuardarComo={saveAs}
+        />
+        {editing && nombre !== null && (
+          <DriveBannerSlot drive={session.drive} nombre={nombre} busy={session.busy} />
+        )}
+        {session.error && (
+          <div className="md-banner error" role="alert">
+            <span className="md-mensaje">
+              <strong>{session.error.headline}</strong> {session.error.detail}
+            </span>
+          </div>
+        )}
+      </header>
+      <BusyBar visible={session.busy} />
+      {dialogs.atajos && <ShortcutsSheet onClose={() => close("atajos")} />}
+      {dialogs.acerca && <AboutDialog onClose={() => close("acerca")} actualizacion={updater} />}
+      {tour && !project && (
+        <TourDialog
+          onClose={() => {
+            setTour(false);
+            void recordTourSeen().catch(() => {});
+          }}
+        />
+      )}
+      {dialogs.abrir && <OpenDialog session={session} onClose={() => close("abrir")} />}
+      {dialogs.destino && (
+        <SaveDestinationDialog
+          hayCuenta={session.drive.signedIn}
+          driveDisponible={session.drive.available}
+          busy={session.busy}
+          onClose={() => close("destino")}
+          onDrive={() => {
+            close("destino");
+            void saveThenMark(session, () => session.saveToDrive(), toast, "Guardado en Drive");
+          }}
+          onLocal={() => {
+            close("destino");
+            void saveThenMark(session, () => session.saveAs(), toast, "Guardado en este equipo");
+          }}
+        />
+      )}
+      {dialogs.exportar && project && (
+        <ExportDialogSlot
+          project={project}
+          busy={session.busy}
+          exportArtboard={session.exportArtboard}
+          onClose={() => close("exportar")}
+        />
+      )}
+      {dialogs.importar && project && (
+        <ImportCoverDialogSlot
+          busy={session.busy}
+          onElegir={(result: SearchResult, templateId: string) => {
+            close("importar");
+            void session.importFromSearch(result, templateId);
+          }}
+          onClose={() => close("importar")}
+        />
+      )}
+      {editing && artboard ? (
+        <EditorScreen
+          session={session}
+          project={project}
+          artboard={artboard}
+          zoom={zoom}
+          onZoom={setZoom}
+          clock={clock}
+          focusText={focusText}
+          onEditText={onEditText}
+          onSoltar={onSoltar}
+          onImportar={() => open("importar")}
+        />
+      ) : (
+        <div className="hoja">
+          <WelcomeScreen
+            session={session}
+            onImport={(result: SearchResult, templateId: string, preset: AspectPreset) =>
+              void session.importFromSearch(result, templateId, preset)
+            }
+            onAbrir={() => open("abrir")}
+            onAcercaDe={() => open("acerca")}
+            actualizacion={updater}
+          />
+        </div>
+      )}
+    </main>
+  );
+}
+
+/** After a destination is chosen: save there, then mark a save point and say where it went. */
+async function saveThenMark(
+  session: SessionApi,
+  saveTo: () => Promise<boolean>,
+  toast: (texto: string) => void,
+  done: string,
+): Promise<void> {
+  if (!(await saveTo())) return;
+  if (await session.saveVersion()) toast(done);
+}
+
+/** A drop on the window: a project file opens; images join the open project. */
+function onDrop(session: SessionApi, payload: DragDropPayload): void {
+  const project = session.project;
+  const canvas = document.querySelector(".lienzo canvas")?.getBoundingClientRect() ?? null;
+  const plan = planDrop({
+    paths: payload.paths ?? [],
+    position: payload.position ?? null,
+    devicePixelRatio: window.devicePixelRatio,
+    projectOpen: project !== null,
+    canvas,
+    primaryAspect: project ? primaryAspect(project) : 1,
+  });
+  if (plan.kind === "open") void session.openLocalFile(plan.path);
+  if (plan.kind === "images") {
+    // Each image is its own action; they overlap and the session takes them one at a time.
+    for (const item of plan.items) void session.addImageAt(item.path, item.point);
+  }
+}
+
+function primaryAspect(project: NonNullable<SessionApi["project"]>): number {
+  const primary = primaryArtboard(project);
+  return aspectOf(primary.ratio, primary.orientation);
+}

@@ -1,0 +1,101 @@
+import { useMemo, useState, type ReactNode } from "react";
+import { ASPECT_PRESETS, DEFAULT_PRESET_ID, type AspectPreset } from "../../model";
+import type { InventoryEntry } from "../../project";
+import { APP_VERSION } from "../../project";
+import type { SearchResult, SessionApi } from "../session";
+import type { UpdaterApi } from "../updates";
+import { RatioPicker } from "./RatioGlyph";
+import { RecentsList } from "./RecentsList";
+import { DriveCard, ReleaseSearchSlot } from "./slots";
+import { UpdateBanner } from "./UpdateBanner";
+import { useInventory } from "./useInventory";
+
+export const DEFAULT_PRESET: AspectPreset =
+  ASPECT_PRESETS.find((p) => p.id === DEFAULT_PRESET_ID) ?? ASPECT_PRESETS[0];
+
+export interface WelcomeScreenProps {
+  session: SessionApi;
+  onImport: (result: SearchResult, templateId: string, preset: AspectPreset) => void;
+  onAbrir: () => void;
+  onAcercaDe: () => void;
+  actualizacion: UpdaterApi;
+}
+
+export function WelcomeScreen({
+  session,
+  onImport,
+  onAbrir,
+  onAcercaDe,
+  actualizacion,
+}: WelcomeScreenProps): ReactNode {
+  const [preset, setPreset] = useState<AspectPreset>(DEFAULT_PRESET);
+  const [inventory] = useInventory(session.loadInventory, session.recents);
+  const byId = useMemo(() => {
+    const map = new Map<string, InventoryEntry>();
+    if (inventory.kind === "ready") for (const e of inventory.entries) map.set(e.projectId, e);
+    return map;
+  }, [inventory]);
+  return (
+    <div className="bienvenida">
+      <UpdateBanner
+        estado={actualizacion.estado}
+        onInstalar={actualizacion.instalar}
+        onReiniciar={actualizacion.reiniciar}
+      />
+      <header>
+        <h1>Material para tu lanzamiento</h1>
+        <p>
+          Busca tu canción y Vantile compone la tarjeta con la portada, los colores y las
+          plataformas. Después lo mueves todo a mano.
+        </p>
+      </header>
+      <section className="empezar">
+        <div className="camino">
+          <ReleaseSearchSlot
+            busy={session.busy}
+            onElegir={(result, templateId) => onImport(result, templateId, preset)}
+          />
+          <RatioPicker valor={preset} onChange={setPreset} />
+        </div>
+        <div className="o">
+          <span>o</span>
+        </div>
+        <div className="acciones">
+          <button
+            type="button"
+            className="md-button md-state tonal"
+            disabled={session.busy}
+            onClick={() => void session.create(preset)}
+          >
+            Empezar en blanco
+          </button>
+          <button
+            type="button"
+            className="md-button md-state outlined"
+            disabled={session.busy}
+            onClick={onAbrir}
+          >
+            Abrir un proyecto…
+          </button>
+        </div>
+      </section>
+      <section className="continuar">
+        <RecentsList
+          recents={session.recents}
+          inventario={byId}
+          busy={session.busy}
+          onOpen={(entry) => void session.openRecent(entry)}
+          onForget={(projectId) => void session.forgetRecent(projectId).catch(() => {})}
+          readThumbnail={session.readThumbnail}
+        />
+        <DriveCard drive={session.drive} busy={session.busy} />
+      </section>
+      <footer className="pie">
+        <span>Vantile {APP_VERSION}</span>
+        <button type="button" className="md-button md-state text" onClick={onAcercaDe}>
+          Créditos y licencias
+        </button>
+      </footer>
+    </div>
+  );
+}

@@ -1,0 +1,764 @@
+import { createTextElement } from "../../canvas";
+import { ASPECT_PRESETS, primaryArtboard, type AspectPreset, type Project } from "../../model";
+import { packProject, unpackProject, type InventoryEntry, type RecentEntry } from "../../project";
+import type { SearchResult } from "../../import";
+import { GENERIC_ERROR_MESSAGE } from "../messages/errors";
+import { THUMBNAIL_DELAY_MS, UNDECODABLE_IMAGE } from "./controller";
+import { imageNameFromPath, mimeTypeForPath } from "./helpers";
+import {
+  HOME,
+  enc,
+  fakeDrive,
+  readHistorySeqs,
+  settle,
+  setup,
+  storedRecents,
+  workspacePath,
+  type Setup,
+} from "./testSupport";
+
+process.env.TZ = "Europe/Madrid";
+
+const preset = (id: string): AspectPreset => ASPECT_PRESETS.find((p) => p.id === id)!;
+const FILE = `${HOME}/disco.vantile`;
+
+function project(s: Setup): Project {
+  const p = s.controller.api.project;
+  if (!p) throw new Error("no hay proyecto abierto");
+  return p;
+}
+
+async function created(s: Setup, p?: AspectPreset): Promise<Project> {
+  await s.controller.api.create(p);
+  return project(s);
+}
+
+/** A project saved to FILE, then the controller as it was. */
+async function savedFile(s: Setup): Promise<Project> {
+  await created(s);
+  s.bridge.dialogAnswers.push(FILE);
+  expect(await s.controller.api.saveAs()).toBe(true);
+  return project(s);
+}
+
+function inventoryEntry(p: Project, localPath: string | null = null): InventoryEntry {
+  return {
+    projectId: p.id,
+    name: p.name ?? "Sin título",
+    updatedAt: p.updatedAt,
+    openedAt: null,
+    copies: { workspace: true, localPath, driveFileId: null },
+    driveUnverified: false,
+  };
+}
+
+describe("the edit chain", () => {
+  it("does nothing without a project", async () => {
+    const s = await setup();
+    const before = s.controller.api;
+    await before.edit({ type: "project.update", before: {} as never, after: {} as never });
+    expect(s.controller.api.project).toBeNull();
+    expect(s.controller.api.revision).toBe(before.revision);
+  });
+
+  it("keeps both of two quick edits of one record", async () => {
+    const s = await setup();
+    const p = await created(s);
+    const id = p.primaryArtboardId;
+    const api = s.controller.api;
+    // Neither is awaited: the second must be built on the document the first leaves.
+    api.updateArtboard(id, { name: "Portada" });
+    api.updateArtboard(id, { orientation: "horizontal" });
+    api.renameProject("Disco");
+    api.setLoopDuration(3000);
+    await settle();
+    const now = project(s);
+    expect(primaryArtboard(now)).toMatchObject({ name: "Portada", orientation: "horizontal" });
+    expect(now).toMatchObject({ name: "Disco", loopDurationMs: 3000 });
+    expect(s.controller.api.historyEntries).toHaveLength(4);
+  });
+
+  it("applies an edit queued before another project opens to the project it was made for", async () => {
+    const s = await setup();
+    const first = await created(s);
+    s.controller.api.renameProject("Primero");
+    await s.controller.api.create();
+    expect(project(s).id).not.toBe(first.id);
+    expect(project(s).name).not.toBe("Primero");
+    await s.controller.api.openKnown(inventoryEntry(first));
+    expect(project(s)).toMatchObject({ id: first.id, name: "Primero" });
+  });
+
+  it("writes the entry held back for merging when asked to, as the window's close does", async () => {
+    const s = await setup();
+    const p = await created(s);
+    s.controller.api.setLoopDuration(4500);
+    await s.controller.api.flushPending();
+    expect(await readHistorySeqs(s.bridge, p.id)).toEqual([1]);
+  });
+
+  it("reports a failed edit and still runs the next one", async () => {
+    const s = await setup();
+    const p = await created(s);
+    const ghost = createTextElement("fantasma");
+    const api = s.controller.api;
+    const failed = api.edit({ type: "element.remove", element: ghost, index: 0 });
+    const next = api.edit({ type: "element.add", element: createTextElement("Hola"), index: 0 });
+    await failed;
+    expect(s.controller.api.error?.headline).toBe("Ese cambio no se ha podido aplicar");
+    await next;
+    expect(project(s).elements.map((e) => e.type)).toEqual(["text"]);
+    expect(project(s).id).toBe(p.id);
+  });
+
+  it("stores null for a blank name and skips renames and loop lengths that change nothing", async () => {
+    const s = await setup();
+    await created(s);
+    const api = s.controller.api;
+    api.renameProject("   ");
+    await settle();
+    expect(project(s).name).toBeNull();
+    const entries = s.controller.api.historyEntries.length;
+    api.renameProject("");
+    api.setLoopDuration(project(s).loopDurationMs);
+    await settle();
+    expect(s.controller.api.historyEntries).toHaveLength(entries);
+  });
+
+  it("merges loop lengths changed within the coalescing window", async () => {
+    const s = await setup();
+    await created(s);
+    s.controller.api.setLoopDuration(2500);
+    await settle();
+    await s.timers.advance(300);
+    s.controller.api.setLoopDuration(3500);
+    await settle();
+    const entries = s.controller.api.historyEntries;
+    expect(entries).toHaveLength(1);
+    expect(entries[0]!.mergeKey).toBe("project:loop");
+    expect(project(s).loopDurationMs).toBe(3500);
+  });
+});
+
+describe("artboards and selection", () => {
+  it("makes a new artboard the active one and falls back to the primary when it goes", async () => {
+    const s = await setup();
+    const p = await created(s);
+    s.controller.api.addArtboard(preset("9-16"));
+    await settle();
+    const added = s.controller.api.activeArtboard!;
+    expect(added).toMatchObject({ name: "Stories y Reels · 9:16", orientation: "vertical" });
+    expect(added.background).toEqual(primaryArtboard(p).background);
+
+    s.controller.api.removeArtboard(p.primaryArtboardId);
+    await settle();
+    expect(project(s).artboards).toHaveLength(2);
+
+    s.controller.api.removeArtboard(added.id);
+    await settle();
+    expect(project(s).artboards).toHaveLength(1);
+    expect(s.controller.api.activeArtboard!.id).toBe(p.primaryArtboardId);
+  });
+
+  it("prunes the selection to the elements still in the project", async () => {
+    const s = await setup();
+    await created(s);
+    const a = createTextElement("A");
+    const b = createTextElement("B");
+    await s.controller.api.edit({ type: "element.add", element: a, index: 0 });
+    await s.controller.api.edit({ type: "element.add", element: b, index: 1 });
+    s.controller.api.setSelection([a.id, b.id]);
+    expect(s.controller.api.selected).toBeNull();
+    await s.controller.api.edit({ type: "element.remove", element: b, index: 1 });
+    expect(s.controller.api.selection).toEqual([a.id]);
+    expect(s.controller.api.selected).toBe(a.id);
+    s.controller.api.toggleSelect(a.id);
+    expect(s.controller.api.selection).toEqual([]);
+  });
+});
+
+describe("the thumbnail timer", () => {
+  it("refreshes the thumbnail and the recent once per quiet period after edits", async () => {
+    const s = await setup();
+    const p = await created(s);
+    const openedAt = (await storedRecents(s.host))[0]!.openedAt;
+    for (const name of ["a", "b", "c"]) {
+      s.controller.api.renameProject(name);
+      await settle();
+      await s.timers.advance(THUMBNAIL_DELAY_MS - 1000);
+    }
+    expect(s.host.thumbnails).toBe(0);
+    await s.timers.advance(1000);
+    expect(s.host.thumbnails).toBe(1);
+    expect(await s.bridge.files.read(workspacePath(p.id, "thumbnail.png"))).toEqual(enc("PNG"));
+    const [recent] = await storedRecents(s.host);
+    expect(recent).toMatchObject({ projectId: p.id, name: "c" });
+    expect(recent!.openedAt > openedAt).toBe(true);
+    await s.timers.advance(THUMBNAIL_DELAY_MS * 2);
+    expect(s.host.thumbnails).toBe(1);
+  });
+});
+
+describe("creating and opening", () => {
+  it("names new projects after the recents", async () => {
+    const s = await setup();
+    expect((await created(s, preset("1-1"))).name).toBe("Sin título");
+    expect((await created(s)).name).toBe("Sin título 2");
+    expect((await created(s)).name).toBe("Sin título 3");
+    expect((await storedRecents(s.host)).map((r) => r.name)).toEqual([
+      "Sin título 3",
+      "Sin título 2",
+      "Sin título",
+    ]);
+  });
+
+  it("takes a square preset as vertical and a wide one as horizontal", async () => {
+    const s = await setup();
+    expect(primaryArtboard(await created(s, preset("1-1"))).orientation).toBe("vertical");
+    expect(primaryArtboard(await created(s, preset("16-9"))).orientation).toBe("horizontal");
+  });
+
+  it.each<[string, (s: Setup) => Promise<void>, string, string]>([
+    [
+      "a corrupt file",
+      (s) => s.bridge.files.write(FILE, enc("no es un zip"), false),
+      "Este proyecto no se puede abrir",
+      "El archivo está dañado",
+    ],
+    [
+      "a file of a newer version",
+      async (s) => {
+        const bundle = unpackProject((await s.bridge.files.read(FILE))!);
+        const newer = { ...bundle.manifest, schemaVersion: 99 };
+        await s.bridge.files.write(FILE, packProject({ ...bundle, manifest: newer }), false);
+      },
+      "Este proyecto es de una versión más nueva",
+      "Actualiza la app",
+    ],
+    [
+      "a read the system refuses",
+      async (s) => s.bridge.failWhen((c) => c.key === "plugin:fs|read_file", "Permiso denegado"),
+      "Algo ha fallado",
+      "(Permiso denegado)",
+    ],
+  ])("keeps the open project and shows the banner for %s", async (_n, spoil, headline, detail) => {
+    const s = await setup();
+    const open = await savedFile(s);
+    await spoil(s);
+    await s.controller.api.openLocalFile(FILE);
+    const api = s.controller.api;
+    expect(api.busy).toBe(false);
+    expect(api.error?.headline).toBe(headline);
+    expect(api.error?.detail).toContain(detail);
+    expect(api.project?.id).toBe(open.id);
+    // The project left open still takes edits.
+    api.renameProject("Sigue");
+    await settle();
+    expect(project(s).name).toBe("Sigue");
+  });
+
+  it("opens a file over the open project's own workspace without writing any entry twice", async () => {
+    const s = await setup();
+    const p = await savedFile(s);
+    s.controller.api.setLoopDuration(5000);
+    await settle();
+    // The entry is still held back for merging when the same file is opened again.
+    await s.controller.api.openLocalFile(FILE);
+    expect(s.controller.api.error).toBeNull();
+    s.controller.api.renameProject("dos");
+    await settle();
+    await s.timers.advance(5000);
+    const seqs = await readHistorySeqs(s.bridge, p.id);
+    expect(new Set(seqs).size).toBe(seqs.length);
+    expect(project(s).name).toBe("dos");
+  });
+
+  it("reopens a workspace-only project as unsaved and forgets one with no copy left", async () => {
+    const s = await setup();
+    const p = await savedFile(s);
+    s.controller.api.renameProject("Maqueta");
+    await settle();
+    await s.controller.api.create();
+    await s.controller.api.openKnown(inventoryEntry({ ...p, name: "Maqueta" }));
+    expect(project(s)).toMatchObject({ id: p.id, name: "Maqueta", storage: { kind: "unsaved" } });
+
+    await s.controller.api.create();
+    await s.bridge.files.remove(workspacePath(p.id), true);
+    await s.controller.api.openKnown(inventoryEntry({ ...p, name: "Maqueta" }));
+    expect(s.controller.api.error?.detail).toContain("(«Maqueta» ya no está en este dispositivo)");
+    expect((await storedRecents(s.host)).some((r) => r.projectId === p.id)).toBe(false);
+    expect(s.controller.api.recents.some((r) => r.projectId === p.id)).toBe(false);
+  });
+
+  it("reopens after a crash mid-edit with every edit that reached the disk", async () => {
+    const s = await setup();
+    const p = await created(s);
+    s.controller.api.renameProject("A");
+    await settle();
+    await s.timers.advance(1000);
+    s.controller.api.setLoopDuration(4000);
+    await settle();
+    await s.timers.advance(1000);
+    // The program dies here; a new run opens the project from its recent entry.
+    const again = await setup({ bridge: s.bridge });
+    const recent = again.controller.api.recents.find((r) => r.projectId === p.id)!;
+    await again.controller.api.openRecent(recent);
+    expect(project(again)).toMatchObject({ id: p.id, name: "A", loopDurationMs: 4000 });
+    expect(again.controller.api.canUndo).toBe(true);
+  });
+});
+
+describe("saving", () => {
+  it("saves as a local file, and gives false when the dialog is cancelled", async () => {
+    const s = await setup();
+    const p = await created(s);
+    expect(await s.controller.api.saveAs()).toBe(false);
+    s.bridge.dialogAnswers.push(FILE);
+    expect(await s.controller.api.saveAs()).toBe(true);
+    expect(project(s).storage).toEqual({
+      kind: "local",
+      path: FILE,
+      reason: "no has iniciado sesión en Google",
+    });
+    expect(unpackProject((await s.bridge.files.read(FILE))!).manifest.projectId).toBe(p.id);
+    expect((await storedRecents(s.host))[0]!.location).toEqual({ kind: "local", path: FILE });
+  });
+
+  it("marks a save point, rewrites the file, and does nothing more when nothing changed", async () => {
+    const s = await setup();
+    await savedFile(s);
+    s.controller.api.renameProject("Disco");
+    await settle();
+    const point = await s.controller.api.saveVersion("  ");
+    expect(point?.label).toBe("Guardado 10:30");
+    expect(point?.preview).toMatch(/^versions\/.+\.png$/);
+    expect(s.controller.api.dirtySinceSave).toBe(false);
+    expect(unpackProject((await s.bridge.files.read(FILE))!).document.name).toBe("Disco");
+
+    const fileWrites = () =>
+      s.bridge.callsTo("plugin:fs|write_file").filter((c) => c.args.path === `${FILE}.tmp`).length;
+    const writes = fileWrites();
+    const thumbnails = s.host.thumbnails;
+    expect(await s.controller.api.saveVersion("Otra")).toBeNull();
+    expect(fileWrites()).toBe(writes);
+    expect(s.host.thumbnails).toBe(thumbnails);
+    expect(s.controller.api.savePoints).toHaveLength(1);
+  });
+
+  it("restores a save point as one undoable step", async () => {
+    const s = await setup();
+    await created(s);
+    const point = await s.controller.api.saveVersion("Inicio");
+    s.controller.api.renameProject("Cambiado");
+    await settle();
+    await s.controller.api.restoreVersion(point!.id);
+    expect(project(s).name).toBe("Sin título");
+    expect(s.controller.api.historyEntries.at(-1)!.label).toBe("Volver a Inicio");
+    await s.controller.api.undo();
+    expect(project(s).name).toBe("Cambiado");
+    expect(s.controller.api.canRedo).toBe(true);
+  });
+});
+
+describe("writes that fail", () => {
+  it("says changes are not being saved while a background write fails, until one succeeds", async () => {
+    const s = await setup();
+    await created(s);
+    let full = true;
+    const write = (key: string) => key === "plugin:fs|write_file" || key === "plugin:fs|rename";
+    s.bridge.failWhen((c) => full && write(c.key), "No queda espacio en el disco", false);
+    s.controller.api.renameProject("uno");
+    await settle();
+    await s.timers.advance(1000);
+    expect(s.controller.api.error?.headline).toBe("Los cambios no se están guardando");
+    expect(s.controller.api.error?.detail).toContain("(No queda espacio en el disco)");
+    // A later edit's refresh does not hide it while writing still fails.
+    s.controller.api.renameProject("dos");
+    await settle();
+    expect(s.controller.api.error?.headline).toBe("Los cambios no se están guardando");
+
+    full = false;
+    s.controller.api.renameProject("tres");
+    await settle();
+    await s.timers.advance(1000);
+    expect(s.controller.api.error).toBeNull();
+  });
+
+  it("never writes into a project's folder after it was deleted", async () => {
+    const s = await setup();
+    const p = await created(s);
+    s.controller.api.setLoopDuration(5000); // held back for merging
+    await settle();
+    await s.controller.api.deleteProject(inventoryEntry(p), {
+      workspace: true,
+      local: true,
+      drive: true,
+    });
+    expect(s.controller.api.project).toBeNull();
+    await s.timers.advance(10_000);
+    expect(await s.bridge.files.kind(workspacePath(p.id))).toBeNull();
+    expect(s.controller.api.recents).toEqual([]);
+  });
+
+  it("keeps the open project when only its file is deleted", async () => {
+    const s = await setup();
+    const p = await savedFile(s);
+    await s.controller.api.deleteProject(inventoryEntry(p, FILE), {
+      workspace: false,
+      local: true,
+      drive: false,
+    });
+    expect(s.controller.api.project?.id).toBe(p.id);
+    expect(await s.bridge.files.kind(FILE)).toBeNull();
+    expect((await storedRecents(s.host)).some((r) => r.projectId === p.id)).toBe(false);
+  });
+});
+
+describe("images", () => {
+  it("centres a dropped image on the point, names it and selects it", async () => {
+    const s = await setup();
+    await created(s, preset("1-1"));
+    await s.bridge.files.write(`${HOME}/foto.png`, enc("IMG 200x100"), false);
+    await s.controller.api.addImageAt(`${HOME}/foto.png`, { x: 0.5, y: 0.5 });
+    const p = project(s);
+    const element = p.elements.at(-1)!;
+    expect(element).toMatchObject({ type: "image", name: "foto.png" });
+    expect(element.box.x + element.box.width / 2).toBeCloseTo(0.5);
+    expect(element.box.y + element.box.height / 2).toBeCloseTo(0.5);
+    expect(s.controller.api.selection).toEqual([element.id]);
+    const asset = Object.values(p.assets)[0]!;
+    expect(asset).toMatchObject({ mimeType: "image/png", width: 200, height: 100, byteSize: 11 });
+    expect(asset.source).toEqual({ kind: "userFile", originalName: "foto.png" });
+    expect(s.host.stored.has(asset.id)).toBe(true);
+    expect(s.controller.api.historyEntries).toHaveLength(2);
+  });
+
+  it("shows an image that cannot be decoded in the banner", async () => {
+    const s = await setup();
+    await created(s);
+    await s.bridge.files.write(`${HOME}/roto.png`, enc("basura"), false);
+    await s.controller.api.addImageAt(`${HOME}/roto.png`);
+    expect(s.controller.api.error).toEqual({
+      ...GENERIC_ERROR_MESSAGE,
+      detail: `${GENERIC_ERROR_MESSAGE.detail} (${UNDECODABLE_IMAGE})`,
+    });
+    expect(project(s).elements).toEqual([]);
+  });
+
+  it("loads every readable image of a project it opens, skipping the rest", async () => {
+    const s = await setup();
+    await savedFile(s);
+    await s.bridge.files.write(`${HOME}/a.png`, enc("IMG 10x10"), false);
+    await s.controller.api.addImageAt(`${HOME}/a.png`);
+    const assetId = Object.keys(project(s).assets)[0]!;
+    await s.controller.api.saveVersion();
+    const again = await setup({ bridge: s.bridge });
+    await again.controller.api.openLocalFile(FILE);
+    expect([...again.host.stored.keys()]).toEqual([assetId]);
+  });
+
+  it.each<[string, string, string]>([
+    ["/fotos/portada.PNG", "portada.PNG", "image/png"],
+    ["C:\\fotos\\gira.jpeg", "gira.jpeg", "image/jpeg"],
+    ["/tmp/1234567.webp", "Imagen", "image/webp"],
+    ["/tmp/3f2a9c1e-77b4-4d2a.gif", "Imagen", "image/gif"],
+    ["/tmp/.png", "Imagen", "image/png"],
+    ["/tmp/abcdef0123456789.png", "Imagen", "image/png"],
+    ["/tmp/abcdef012345678.png", "abcdef012345678.png", "image/png"],
+    ["/tmp/sin-extension", "Imagen", "application/octet-stream"],
+    ["/tmp/cartel.tiff-raro", "Imagen", "application/octet-stream"],
+  ])("names %s", (path, name, mime) => {
+    expect(imageNameFromPath(path)).toBe(name);
+    expect(mimeTypeForPath(path)).toBe(mime);
+  });
+});
+
+describe("the upload binding", () => {
+  it("waits for a pending upload before binding the next project and ignores the old binding", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    expect(s.controller.api.drive).toMatchObject({ signedIn: true, available: true });
+    expect(s.controller.api.drive.cuenta?.displayName).toBe("Ana");
+    await created(s);
+    const first = s.cloud.bindings[0]!;
+    s.controller.api.renameProject("uno");
+    await settle();
+    expect(s.controller.api.drive.status).toEqual({ kind: "pending" });
+
+    let release!: () => void;
+    first.gate = new Promise((resolve) => (release = resolve));
+    const opening = s.controller.api.create();
+    await settle();
+    expect(s.cloud.bindings).toHaveLength(1);
+    release();
+    await opening;
+    expect(first.flushes).toBe(1);
+    expect(first.stopped).toBe(true);
+    expect(s.cloud.bindings).toHaveLength(2);
+    first.report({ kind: "offline", since: 0, attempts: 3 });
+    expect(s.controller.api.drive.status).toEqual({ kind: "synced", at: 0 });
+  });
+
+  it("shows a local status while signed out and after signing out", async () => {
+    const s = await setup({ drive: fakeDrive(null) });
+    await created(s);
+    expect(s.controller.api.drive.status).toEqual({
+      kind: "local",
+      reason: "no has iniciado sesión en Google",
+    });
+    await s.controller.api.drive.signIn();
+    expect(s.cloud.bindings).toHaveLength(0); // a cancelled sign-in does nothing
+    expect(s.controller.api.error).toBeNull();
+  });
+});
+
+describe("release import", () => {
+  const RESULT: SearchResult = {
+    provider: "itunes",
+    providerId: "123",
+    kind: "song",
+    title: "Luz",
+    artist: "Ana",
+    album: null,
+    releaseDate: "2026-01-01",
+    durationMs: null,
+    genre: null,
+    artworkTemplate: "https://is1-ssl.mzstatic.com/image/thumb/x/{size}x{size}bb.jpg",
+    externalUrl: null,
+  };
+
+  function coverPort(s: Setup, fail?: string): void {
+    const side = 8;
+    const pixels = new Uint8Array(side * side * 4);
+    for (let i = 0; i < side * side; i++)
+      pixels.set(i % 3 ? [200, 30, 60, 255] : [20, 40, 160, 255], i * 4);
+    s.host.port = {
+      fetchBytes: async () => {
+        if (fail) throw new Error(fail);
+        return enc("JPEG");
+      },
+      decodeImage: () => ({ width: side, height: side, pixels, handle: {} as never }),
+    };
+  }
+
+  it("hides every visible element on the primary artboard and builds the card in one step", async () => {
+    const s = await setup();
+    const p = await created(s);
+    coverPort(s);
+    const a = createTextElement("A");
+    const b = createTextElement("B");
+    await s.controller.api.edit({ type: "element.add", element: a, index: 0 });
+    await s.controller.api.edit({ type: "element.add", element: b, index: 1 });
+    const primary = primaryArtboard(project(s));
+    const overrides = { [a.id]: { visible: true }, [b.id]: { visible: true } };
+    s.controller.api.updateArtboard(primary.id, { overrides });
+    await settle();
+
+    await s.controller.api.importFromSearch(RESULT, "clasica");
+    expect(s.controller.api.error).toBeNull();
+    const now = project(s);
+    // Each hiding step is built on the one before: neither override is lost.
+    expect(primaryArtboard(now).overrides[a.id]?.visible).toBe(false);
+    expect(primaryArtboard(now).overrides[b.id]?.visible).toBe(false);
+    expect(now.release).toMatchObject({ title: "Luz", artist: "Ana" });
+    expect(s.controller.api.historyEntries.at(-1)!.label).toBe("Importar «Luz»");
+    const cover = now.release!.coverAssetId;
+    expect(s.host.stored.has(cover)).toBe(true);
+    expect(await s.bridge.files.read(workspacePath(p.id, `assets/${cover}`))).toEqual(enc("JPEG"));
+
+    await s.controller.api.undo();
+    expect(project(s).release).toBeNull();
+    await s.controller.api.redo();
+    await s.controller.api.applyTemplate("minimal");
+    expect(s.controller.api.historyEntries.at(-1)!.label).toMatch(/^Aplicar «.+»$/);
+    expect(project(s).templateId).toBe("minimal");
+  });
+
+  it("keeps the project it made when the cover download fails", async () => {
+    const s = await setup();
+    coverPort(s, "sin conexión");
+    await s.controller.api.importFromSearch(RESULT, "clasica", preset("9-16"));
+    expect(project(s).name).toBe("Luz");
+    expect(s.controller.api.error?.detail).toContain("(sin conexión)");
+    expect(s.controller.api.busy).toBe(false);
+  });
+});
+
+describe("Drive", () => {
+  async function driveProject(s: Setup, fileId = "f1"): Promise<Project> {
+    const p = await savedFile(s);
+    s.cloud.files.set(fileId, (await s.bridge.files.read(FILE))!);
+    await s.controller.api.drive.openFile(fileId);
+    expect(project(s).storage).toMatchObject({ kind: "drive", fileId });
+    return p;
+  }
+
+  it("saves a Drive project as a file and keeps it in Drive", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    await driveProject(s);
+    s.bridge.dialogAnswers.push(`${HOME}/copia.vantile`);
+    expect(await s.controller.api.saveAs()).toBe(true);
+    expect(project(s).storage.kind).toBe("drive");
+    expect(await s.bridge.files.kind(`${HOME}/copia.vantile`)).toBe("file");
+  });
+
+  it("turns the open project local when its Drive file is deleted", async () => {
+    const drive = fakeDrive();
+    const s = await setup({ drive });
+    const p = await driveProject(s, "f9");
+    await s.controller.api.drive.deleteFile("f9");
+    expect(s.controller.api.drive.status).toEqual({
+      kind: "local",
+      reason: "lo has borrado de Drive",
+    });
+    expect(project(s).storage).toEqual({ kind: "unsaved" });
+    expect(s.cloud.trashed).toEqual(["f9"]);
+    expect(drive.forgotten).toEqual(["f9"]);
+    expect(s.controller.api.recents.find((r) => r.projectId === p.id)?.location).toEqual({
+      kind: "workspace",
+    });
+    expect(s.cloud.bindings.at(-1)!.stopped).toBe(true);
+  });
+
+  it("shows the Drive failure and keeps the recent when Drive is the only copy", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    const recent: RecentEntry = {
+      projectId: "p0000000000000zz",
+      name: "Nube",
+      openedAt: new Date(0).toISOString(),
+      location: { kind: "drive", fileId: "perdido" },
+    };
+    await s.host.recents.save([recent]);
+    await s.controller.api.openRecent(recent);
+    expect(s.controller.api.error?.detail).toContain("(Drive no responde)");
+    expect(s.controller.api.project).toBeNull();
+    expect(await storedRecents(s.host)).toEqual([recent]);
+  });
+});
+
+describe("more flows", () => {
+  it("sets an image background in one step and gives the asset id", async () => {
+    const s = await setup();
+    const p = await created(s);
+    expect(await s.controller.api.addBackgroundImage(p.primaryArtboardId)).toBeNull(); // cancelled
+    await s.bridge.files.write(`${HOME}/fondo.jpg`, enc("IMG 30x40"), false);
+    s.bridge.dialogAnswers.push(`${HOME}/fondo.jpg`);
+    const id = await s.controller.api.addBackgroundImage(p.primaryArtboardId);
+    expect(id).not.toBeNull();
+    expect(primaryArtboard(project(s)).background).toEqual({
+      type: "image",
+      assetId: id,
+      fit: "cover",
+      effects: { blur: 0, grayscale: 0, brightness: 1, tint: null },
+    });
+    expect(project(s).assets[id!]?.mimeType).toBe("image/jpeg");
+    expect(s.controller.api.historyEntries.map((e) => e.label)).toEqual(["Fondo de imagen"]);
+    s.bridge.dialogAnswers.push(`${HOME}/fondo.jpg`);
+    expect(await s.controller.api.addBackgroundImage("no-existe")).toBeNull();
+  });
+
+  it("passes an export's failure to the caller without touching busy or the banner", async () => {
+    const s = await setup();
+    const request = { format: "png", ratio: { a: 1, b: 1 }, orientation: "vertical" } as const;
+    expect(await s.controller.api.exportArtboard(request, "Post")).toBeNull();
+    await created(s);
+    await expect(s.controller.api.exportArtboard(request, "Post")).rejects.toThrow(
+      "La exportación no está disponible en esta versión",
+    );
+    expect(s.controller.api.error).toBeNull();
+    expect(s.controller.api.busy).toBe(false);
+  });
+
+  it("undoes and redoes under the busy flag, marking the upload each time", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    await created(s);
+    const binding = s.cloud.bindings[0]!;
+    await s.controller.api.undo(); // nothing to undo still marks it
+    expect(binding.dirty).toBe(1);
+    s.controller.api.renameProject("Uno");
+    await settle();
+    await s.controller.api.undo();
+    expect(project(s).name).toBe("Sin título");
+    await s.controller.api.redo();
+    expect(project(s).name).toBe("Uno");
+    expect(binding.dirty).toBe(4);
+  });
+
+  it("binds the open project on sign-in and goes local on sign-out", async () => {
+    const s = await setup({ drive: { ...fakeDrive(), restore: async () => null } });
+    await created(s);
+    expect(s.controller.api.drive.signedIn).toBe(false);
+    await s.controller.api.drive.signIn();
+    expect(s.controller.api.drive.signedIn).toBe(true);
+    expect(s.cloud.bindings).toHaveLength(1);
+    expect(s.controller.api.drive.status).toEqual({ kind: "synced", at: 0 });
+    expect(s.controller.api.drive.notice?.headline).toBe("synced");
+    await s.controller.api.drive.signOut();
+    expect(s.cloud.bindings[0]!.stopped).toBe(true);
+    expect(s.controller.api.drive).toMatchObject({
+      signedIn: false,
+      cuenta: null,
+      status: { kind: "local", reason: "no has iniciado sesión en Google" },
+    });
+  });
+
+  it("hands conflict choices to the binding, and keeps the Drive copy by opening it again", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    const p = await savedFile(s);
+    s.cloud.files.set("f1", (await s.bridge.files.read(FILE))!);
+    await s.controller.api.drive.openFile("f1");
+    const first = s.cloud.bindings.at(-1)!;
+    await s.controller.api.drive.resolveConflict({ kind: "keepLocal" });
+    expect(first.resolved).toEqual([{ kind: "keepLocal" }]);
+    s.controller.api.renameProject("Aquí");
+    await settle();
+    await s.controller.api.drive.resolveConflict({ kind: "keepRemote" });
+    expect(first.stopped).toBe(true);
+    expect(project(s)).toMatchObject({ id: p.id, name: p.name, storage: { kind: "drive" } });
+    expect(s.cloud.bindings.at(-1)).not.toBe(first);
+  });
+});
+
+describe("a failure in the middle of a flow", () => {
+  const toFile = (c: { key: string; args: Record<string, unknown> }) =>
+    c.key === "plugin:fs|rename" && c.args.newPath === FILE;
+
+  it("leaves a failed save-as unsaved, with the system's message", async () => {
+    const s = await setup();
+    await created(s);
+    s.bridge.failWhen(toFile, "El archivo está en uso por otro programa");
+    s.bridge.dialogAnswers.push(FILE);
+    expect(await s.controller.api.saveAs()).toBe(false);
+    expect(project(s).storage).toEqual({ kind: "unsaved" });
+    expect(s.controller.api.error?.detail).toContain("(El archivo está en uso por otro programa)");
+    expect(await s.bridge.files.kind(`${FILE}.tmp`)).toBeNull();
+  });
+
+  it("keeps the save point when rewriting the file fails, and the next save writes it", async () => {
+    const s = await setup();
+    await savedFile(s);
+    s.controller.api.renameProject("Disco");
+    await settle();
+    s.bridge.failWhen(toFile, "Disco extraíble retirado");
+    expect(await s.controller.api.saveVersion("Uno")).toBeNull();
+    expect(s.controller.api.error?.detail).toContain("(Disco extraíble retirado)");
+    expect(s.controller.api.savePoints.map((p) => p.label)).toEqual(["Uno"]);
+    s.controller.api.renameProject("Disco 2");
+    await settle();
+    expect((await s.controller.api.saveVersion("Dos"))?.label).toBe("Dos");
+    expect(unpackProject((await s.bridge.files.read(FILE))!).document.name).toBe("Disco 2");
+  });
+
+  it("opens nothing when the new project's first snapshot cannot be written", async () => {
+    const s = await setup();
+    const open = await created(s);
+    const elsewhere = (c: { key: string; args: Record<string, unknown> }) =>
+      c.key === "plugin:fs|write_file" && !String(c.args.path).includes(open.id);
+    s.bridge.failWhen(elsewhere, "Sin espacio");
+    await s.controller.api.create();
+    expect(s.controller.api.error?.headline).toBe("Algo ha fallado");
+    expect(project(s).id).toBe(open.id);
+    s.controller.api.renameProject("Sigue aquí");
+    await settle();
+    expect(project(s).name).toBe("Sigue aquí");
+  });
+});

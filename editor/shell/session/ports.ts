@@ -1,0 +1,82 @@
+// What the controller needs of the cloud, import and export subsystems, written as the
+// shapes it calls. Those subsystems implement them; the root wires them in.
+import type { ProjectSession, WorkspaceStore } from "../../history";
+
+export type { SearchResult } from "../../import";
+export type { ExportRequest } from "../../export";
+
+export type SyncStatus =
+  | { kind: "synced"; at: number }
+  | { kind: "pending" }
+  | { kind: "uploading" }
+  | { kind: "offline"; since: number; attempts: number }
+  | { kind: "conflict"; error: unknown }
+  | { kind: "auth" }
+  | { kind: "local"; reason: string };
+
+export type SyncStatusKind = SyncStatus["kind"];
+
+export interface SyncNotice {
+  level: "ok" | "info" | "warning" | "danger";
+  headline: string;
+  detail: string;
+  action: "none" | "retryNow" | "resolveConflict" | "signIn";
+  persistent: boolean;
+}
+
+export interface DriveAccountInfo {
+  displayName: string | null;
+  emailAddress: string | null;
+  photoLink: string | null;
+}
+
+export type ConflictChoice =
+  { kind: "keepLocal" } | { kind: "keepRemote" } | { kind: "keepBoth"; name: string };
+
+export interface DriveListItem {
+  fileId: string;
+  name: string;
+  modifiedAt: string;
+  sizeBytes: number | null;
+}
+
+/** The per-project Drive records the controller touches. */
+export interface DriveFileMemoryLike {
+  forgetFile(fileId: string): Promise<void>;
+  all(): Promise<
+    | ReadonlyMap<string, { fileId: string; headRevisionId?: string | null }>
+    | Readonly<Record<string, { fileId: string; headRevisionId?: string | null }>>
+  >;
+}
+
+/** The open project's upload binding. */
+export interface UploadBinding {
+  readonly status: SyncStatus;
+  markDirty(): void;
+  flush(): Promise<void>;
+  stop(): void;
+  resolve(choice: ConflictChoice): Promise<void>;
+}
+
+/** The cloud subsystem's functions, with the signed-in account as an opaque handle. */
+export interface CloudServices<Account = unknown> {
+  attach(
+    session: ProjectSession,
+    account: Account,
+    memoria: DriveFileMemoryLike,
+    options: { onStatus: (status: SyncStatus) => void },
+  ): UploadBinding;
+  fetchAccountInfo(account: Account): Promise<DriveAccountInfo>;
+  listDriveProjects(account: Account): Promise<DriveListItem[]>;
+  trashDriveProject(account: Account, fileId: string): Promise<void>;
+  openDriveProject(
+    account: Account,
+    fileId: string,
+    options: {
+      memoria: DriveFileMemoryLike;
+      store: (projectId: string) => Promise<WorkspaceStore>;
+      appVersion: string;
+    },
+  ): Promise<ProjectSession>;
+  noticeForStatus(status: SyncStatus, now: number): SyncNotice;
+}

@@ -1,0 +1,361 @@
+// The panels in Debian's Chromium over the real session controller and the fake bridge.
+import { mkdir, mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import react from "@vitejs/plugin-react";
+import type { BrowserContext, Locator, Page } from "playwright-core";
+import { chromium } from "playwright-core";
+import type { PreviewServer } from "vite";
+import { build, preview } from "vite";
+
+const PAGE = fileURLToPath(new URL("./panels/page/", import.meta.url));
+// For people to look at; nothing compares them.
+const SCREENSHOTS = fileURLToPath(new URL("../../build/screenshots/", import.meta.url));
+
+let outDir: string;
+let server: PreviewServer;
+let profile: string;
+let browser: BrowserContext;
+
+beforeAll(async () => {
+  outDir = await mkdtemp(join(tmpdir(), "vantile-panels-"));
+  const config = {
+    configFile: false as const,
+    root: PAGE,
+    logLevel: "error" as const,
+    plugins: [react()],
+    build: { outDir, emptyOutDir: true, target: "es2022", assetsInlineLimit: 0 },
+  };
+  await build(config);
+  server = await preview({ ...config, preview: { host: "127.0.0.1", port: 0 } });
+  profile = await mkdtemp(join(tmpdir(), "vantile-chromium-"));
+  browser = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    viewport: { width: 1280, height: 800 },
+    deviceScaleFactor: 1,
+    args: [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+}, 120_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+  for (const dir of [profile, outDir]) if (dir) await rm(dir, { recursive: true, force: true });
+});
+
+/** A page with a new empty project open. */
+async function open(): Promise<{ page: Page; problems: string[] }> {
+  const page = await browser.newPage();
+  const problems: string[] = [];
+  page.on("pageerror", (e) => problems.push(e.message));
+  await page.goto(server.resolvedUrls!.local[0]);
+  await page.getByRole("button", { name: "Empezar" }).click();
+  await page.getByRole("heading", { name: "Capas" }).waitFor();
+  return { page, problems };
+}
+
+async function add(page: Page, label: string) {
+  await page.getByRole("button", { name: "Añadir elemento" }).click();
+  await page.getByRole("menuitem", { name: new RegExp(`^${label}`) }).click();
+}
+
+/** The open project's elements as [name, text] in drawing order. */
+const elements = (page: Page) =>
+  page.evaluate(() =>
+    window.__session.project!.elements.map((e) => [e.name, e.type === "text" ? e.text : null]),
+  );
+
+const clockText = (page: Page) => page.locator(".reloj").textContent();
+
+const focused = (locator: Locator) => locator.evaluate((el) => el === document.activeElement);
+
+const entriesWithKey = (page: Page, prefix: string) =>
+  page.evaluate(
+    (p) => window.__session.historyEntries.filter((e) => e.mergeKey?.startsWith(p)).length,
+    prefix,
+  );
+
+it("lands every key typed fast into a text and its name, each as one history entry", async () => {
+  const { page, problems } = await open();
+  await add(page, "Texto");
+  const content = page.getByLabel("Contenido del texto");
+  // As in the editor, the graphics library is loaded before the user types.
+  await page.locator(".galeria .pieza img").waitFor({ timeout: 30_000 });
+  await content.click();
+  await page.keyboard.press("Control+A");
+  const typed = "Nuevo single de verano, ya disponible en todas partes";
+  await page.keyboard.type(typed, { delay: 0 });
+  await expect.poll(() => elements(page)).toEqual([["Texto", typed]]);
+  await expect.poll(() => content.inputValue()).toBe(typed);
+  const name = page.getByLabel("Nombre del elemento");
+  await name.click();
+  await page.keyboard.press("End");
+  await page.keyboard.type(" principal", { delay: 0 });
+  await expect.poll(() => elements(page)).toEqual([["Texto principal", typed]]);
+  expect(await entriesWithKey(page, "text:")).toBe(1);
+  await mkdir(SCREENSHOTS, { recursive: true });
+  await page.screenshot({ path: join(SCREENSHOTS, "panels-text-inspector.png"), fullPage: true });
+  expect(await entriesWithKey(page, "name:")).toBe(1);
+  expect(problems).toEqual([]);
+  await page.close();
+}, 60_000);
+
+it("restores a save point from the change log", async () => {
+  const { page } = await open();
+  await add(page, "Texto");
+  await page.getByLabel("Contenido del texto").waitFor();
+  await page.evaluate(() => window.__session.saveVersion("Primera versión"));
+  await page.getByLabel("Contenido del texto").fill("Otra cosa");
+  await expect.poll(() => elements(page)).toEqual([["Texto", "Otra cosa"]]);
+  await page.getByRole("tab", { name: "Registro" }).click();
+  await page.getByRole("button", { name: "Primera versión", exact: true }).click();
+  await expect.poll(() => elements(page)).toEqual([["Texto", "Texto"]]);
+
+  const labels = () => page.evaluate(() => window.__session.savePoints.map((p) => p.label));
+  await page.getByRole("button", { name: "Cambiar el nombre de Primera versión" }).click();
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("  Maqueta  ");
+  await page.keyboard.press("Escape");
+  await page.getByRole("button", { name: "Primera versión", exact: true }).waitFor();
+  await page.waitForTimeout(300);
+  expect(await labels()).toEqual(["Primera versión"]);
+  await page.getByRole("button", { name: "Cambiar el nombre de Primera versión" }).click();
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("  Maqueta  ");
+  await page.keyboard.press("Enter");
+  await expect.poll(labels).toEqual(["Maqueta"]);
+  await page.getByRole("button", { name: "Quitar Maqueta del registro" }).click();
+  await page.getByRole("button", { name: "Quitar", exact: true }).click();
+  await expect.poll(labels).toEqual([]);
+  await page.close();
+}, 60_000);
+
+it("scrubs, steps and plays the playback clock from the timeline", async () => {
+  const { page } = await open();
+  await add(page, "Rectángulo");
+  expect(await page.locator(".cabezal").count()).toBe(0);
+  await page.getByRole("button", { name: "Latido" }).click();
+  const scrub = page.getByLabel("Instante del bucle");
+  await scrub.waitFor();
+  expect(await scrub.getAttribute("max")).toBe("1990");
+  await scrub.fill("500");
+  await expect.poll(() => clockText(page)).toBe("0,50 s");
+  expect(await page.evaluate(() => [window.__clock.timeMs, window.__clock.playing])).toEqual([
+    500,
+    false,
+  ]);
+  await page.getByRole("button", { name: "Un paso adelante" }).click();
+  await expect.poll(() => clockText(page)).toBe("0,51 s");
+  await page.getByRole("button", { name: "Un paso atrás" }).click();
+  await page.getByRole("button", { name: "Un paso atrás" }).click();
+  await expect.poll(() => clockText(page)).toBe("0,49 s");
+  await page.getByRole("button", { name: "Reproducir" }).click();
+  await page.getByRole("button", { name: "Pausar" }).waitFor();
+  await page.getByRole("group", { name: "Bucle" }).getByRole("button", { name: "3 s" }).click();
+  await expect.poll(() => page.evaluate(() => window.__session.project!.loopDurationMs)).toBe(3000);
+  await page.close();
+}, 60_000);
+
+it("closes the add menu on Escape and on a press outside it", async () => {
+  const { page } = await open();
+  const menu = page.getByRole("menu");
+  const toggle = page.getByRole("button", { name: "Añadir elemento" });
+  await toggle.click();
+  await menu.waitFor();
+  await page.keyboard.press("Escape");
+  await menu.waitFor({ state: "detached" });
+  await toggle.click();
+  await page.mouse.click(640, 500);
+  await menu.waitFor({ state: "detached" });
+  // A press inside is the entry's own click: it adds, then closes.
+  await add(page, "Texto");
+  await menu.waitFor({ state: "detached" });
+  await expect.poll(() => elements(page)).toEqual([["Texto", "Texto"]]);
+  await page.close();
+}, 60_000);
+
+it("reorders the layers by dragging a row onto another", async () => {
+  const { page } = await open();
+  await add(page, "Texto");
+  await add(page, "Elipse");
+  await expect
+    .poll(() => elements(page))
+    .toEqual([
+      ["Texto", "Texto"],
+      ["Elipse", null],
+    ]);
+  const rows = page.locator(".capa");
+  await expect.poll(() => rows.locator(".nombre").allTextContents()).toEqual(["Elipse", "Texto"]);
+  await rows.filter({ hasText: "Texto" }).dragTo(rows.filter({ hasText: "Elipse" }));
+  await expect
+    .poll(() => elements(page))
+    .toEqual([
+      ["Elipse", null],
+      ["Texto", "Texto"],
+    ]);
+  await expect.poll(() => rows.locator(".nombre").allTextContents()).toEqual(["Texto", "Elipse"]);
+  await page.close();
+}, 60_000);
+
+it("focuses the text only for a new request, and opens the emote credit outside", async () => {
+  const { page } = await open();
+  await add(page, "Texto");
+  await add(page, "Rectángulo");
+  const rows = page.locator(".capa");
+  await rows.filter({ hasText: "Texto" }).click();
+  const content = page.getByLabel("Contenido del texto");
+  await page.evaluate(() => window.__askTextFocus());
+  await expect.poll(() => focused(content)).toBe(true);
+  expect(
+    await content.evaluate((a: HTMLTextAreaElement) => [a.selectionStart, a.selectionEnd]),
+  ).toEqual([0, 5]);
+  // Another element and back: the request was already served.
+  await rows.filter({ hasText: "Rectángulo" }).click();
+  await rows.filter({ hasText: "Texto" }).click();
+  await content.waitFor();
+  expect(await focused(content)).toBe(false);
+
+  const pagesBefore = browser.pages().length;
+  await add(page, "Pegatina");
+  const picker = page.getByRole("dialog", { name: "Añadir una pegatina" });
+  await picker.getByRole("link", { name: "Ver Twemoji" }).click();
+  await expect
+    .poll(() =>
+      page.evaluate(() => window.__fake.callsTo("plugin:opener|open_url").map((c) => c.args.url)),
+    )
+    .toEqual(["https://github.com/jdecked/twemoji"]);
+  expect(browser.pages()).toHaveLength(pagesBefore);
+  await picker.getByPlaceholder("Buscar: fuego, corona, estreno…").fill("corona");
+  await page.keyboard.press("Enter");
+  await picker.waitFor({ state: "detached" });
+  await expect
+    .poll(() => elements(page))
+    .toEqual([
+      ["Texto", "Texto"],
+      ["Rectángulo", null],
+      ["Corona", null],
+    ]);
+  await page.close();
+}, 60_000);
+
+it("draws a gallery preview again when the element's content changes", async () => {
+  const { page } = await open();
+  await add(page, "Texto");
+  const picture = page.locator(".galeria .pieza img");
+  await picture.waitFor({ timeout: 30_000 });
+  const before = await picture.getAttribute("src");
+  await page.getByLabel("Contenido del texto").fill("Otro texto");
+  await expect.poll(() => picture.getAttribute("src"), { timeout: 30_000 }).not.toBe(before);
+  // A click on a piece that is on the canvas adds a copy on top of it and selects the copy.
+  await picture.click();
+  await expect.poll(() => page.locator(".galeria .copias").textContent()).toBe("2");
+  const [first, copy] = await page.evaluate(() => window.__session.project!.elements);
+  expect(copy.box).toEqual(first.box);
+  expect(await page.evaluate(() => window.__session.selected)).toBe(copy.id);
+  await page.close();
+}, 60_000);
+
+it("edits the background, a number, the formats and the zoom", async () => {
+  const { page, problems } = await open();
+  const background = () =>
+    page.evaluate(() => window.__session.activeArtboard!.background as unknown);
+  const colourText = page.getByLabel("Color (hexadecimal)");
+  const before = await background();
+  await colourText.fill("#12");
+  await page.getByRole("heading", { name: "Fondo" }).click();
+  expect(await background()).toEqual(before);
+  expect(await colourText.inputValue()).toBe((before as { color: string }).color);
+  await colourText.fill("#ff0000");
+  await expect.poll(background).toEqual({ type: "solid", color: "#ff0000" });
+  await page
+    .getByRole("group", { name: "Tipo" })
+    .getByRole("button", { name: "Degradado" })
+    .click();
+  await expect.poll(background).toMatchObject({
+    type: "gradient",
+    gradient: { angle: 90, stops: [{ color: "#ff0000" }, { color: "#101014" }] },
+  });
+  await page.getByLabel("Desde", { exact: true }).waitFor();
+  await page.getByLabel("Hasta", { exact: true }).waitFor();
+  await page.getByRole("group", { name: "Tipo" }).getByRole("button", { name: "Color" }).click();
+  await expect.poll(background).toEqual({ type: "solid", color: "#ff0000" });
+
+  await add(page, "Texto");
+  const x = page.getByLabel("X", { exact: true });
+  await x.fill("12.345");
+  await expect
+    .poll(() => page.evaluate(() => window.__session.project!.elements[0].box.x))
+    .toBeCloseTo(0.12345);
+  await page.getByRole("heading", { name: "Posición y tamaño" }).click();
+  expect(await x.inputValue()).toBe("12.35");
+
+  await page.getByRole("button", { name: "Añadir un formato" }).click();
+  await page.getByRole("button", { name: /Feed de Instagram/ }).click();
+  const artboards = () =>
+    page.evaluate(() =>
+      window.__session.project!.artboards.map((a) => [a.name, a.orientation] as const),
+    );
+  await expect.poll(() => page.locator(".medida").textContent()).toBe("864 × 1080");
+  await page.locator(".acciones-formato").getByRole("button", { name: "Vertical" }).click();
+  await expect.poll(() => page.locator(".medida").textContent()).toBe("1080 × 864");
+  expect((await artboards())[1][1]).toBe("horizontal");
+  await page.locator(".acciones-formato").getByRole("button", { name: "Eliminar" }).click();
+  await page.getByRole("button", { name: "Eliminar el formato" }).click();
+  await expect.poll(async () => (await artboards()).length).toBe(1);
+
+  await page.getByRole("button", { name: "100 %" }).waitFor();
+  await page.getByTitle("Ampliar  ⌘+").click();
+  await page.getByRole("button", { name: "125 %" }).waitFor();
+  expect(problems).toEqual([]);
+  await page.close();
+}, 60_000);
+
+it("chooses platforms and a sticker finish from their sections", async () => {
+  const { page } = await open();
+  await add(page, "Plataformas");
+  const platforms = () =>
+    page.evaluate(() => {
+      const e = window.__session.project!.elements.at(-1)!;
+      return e.type === "platformBadges" ? e.platforms : null;
+    });
+  const chips = page.getByRole("group", { name: "Plataformas" });
+  await chips.getByRole("button", { name: /^Deezer/ }).click();
+  await expect.poll(platforms).toEqual(["spotify", "ytmusic", "deezer"]);
+  await chips.getByRole("button", { name: /^Spotify/ }).click();
+  await expect.poll(platforms).toEqual(["ytmusic", "deezer"]);
+  await chips.getByRole("button", { name: /^TIDAL/ }).click();
+  await page.getByText("Sin logo oficial disponible: TIDAL.", { exact: false }).waitFor();
+  expect(await chips.getByRole("button", { name: /^TIDAL/ }).getAttribute("aria-pressed")).toBe(
+    "true",
+  );
+
+  await add(page, "Pegatina");
+  await page.getByRole("dialog", { name: "Añadir una pegatina" }).getByTitle("Corona").click();
+  const finish = () =>
+    page.evaluate(() => {
+      const e = window.__session.project!.elements.at(-1)!;
+      return e.type === "sticker" ? [e.outline, e.shadow] : null;
+    });
+  await expect.poll(finish).toEqual([null, null]);
+  const pegatina = page.locator(".acabados").getByRole("button", { name: "Pegatina" });
+  await pegatina.click();
+  await expect.poll(finish).toEqual([
+    { color: "#ffffff", width: 0.007 },
+    { color: "#00000059", blur: 0.012, dx: 0.003, dy: 0.005 },
+  ]);
+  await expect.poll(() => pegatina.getAttribute("aria-pressed")).toBe("true");
+  await page.getByLabel("Grosor", { exact: true }).press("ArrowRight");
+  await expect.poll(() => pegatina.getAttribute("aria-pressed")).toBe("false");
+  await page.close();
+}, 60_000);

@@ -1,0 +1,121 @@
+// The editor's panels around a real session controller over the fake bridge, laid out by the
+// program's stylesheet. The test drives them and reads the session through `window`.
+import "../../../../editor/main.css";
+import { useState } from "react";
+import { createRoot } from "react-dom/client";
+import {
+  addElementOp,
+  createImageElement,
+  pruneSelection,
+  setVisibilityOp,
+  toggleInList,
+} from "../../../../editor/canvas";
+import { findElement } from "../../../../editor/model";
+import {
+  BackgroundEditor,
+  ElementInspector,
+  FormatsBar,
+  Sidebar,
+  Timeline,
+} from "../../../../editor/panels";
+import { createPlatform } from "../../../../editor/platform";
+import { FakeBridge } from "../../../../editor/platform/testing";
+import type { PlatformHost } from "../../../../editor/project";
+import { APP_VERSION, DesktopHost } from "../../../../editor/project";
+import type { PlaybackClock } from "../../../../editor/render";
+import { usePlaybackClock } from "../../../../editor/render";
+import type { ExportRequest, SessionApi } from "../../../../editor/shell";
+import { ConfirmProvider, useSessionController } from "../../../../editor/shell";
+
+declare global {
+  interface Window {
+    __fake: FakeBridge;
+    __session: SessionApi;
+    __clock: PlaybackClock;
+    __askTextFocus: () => void;
+  }
+}
+
+const fake = new FakeBridge();
+await fake.prepare();
+window.__fake = fake;
+// Links opened "outside" go through the same fake host.
+window.__VANTILE_IPC__ = fake;
+
+const options = () => ({
+  host: new DesktopHost({
+    platform: createPlatform(fake),
+  }) as unknown as PlatformHost<ExportRequest>,
+  appVersion: APP_VERSION,
+  editing: { setVisibilityOp, addElementOp, createImageElement, toggleInList, pruneSelection },
+});
+
+function Page() {
+  const session = useSessionController(options);
+  const clock = usePlaybackClock(session.project?.loopDurationMs ?? 2000);
+  const [zoom, setZoom] = useState(1);
+  const [focusText, setFocusText] = useState(0);
+  window.__session = session;
+  window.__clock = clock;
+  window.__askTextFocus = () => setFocusText((n) => n + 1);
+  const { project, activeArtboard: artboard } = session;
+  if (!project || !artboard) {
+    return (
+      <button type="button" onClick={() => void session.create()}>
+        Empezar
+      </button>
+    );
+  }
+  const element = session.selected ? findElement(project, session.selected) : undefined;
+  return (
+    <div className="workspace">
+      <aside className="sidebar">
+        <Sidebar session={session} project={project} artboard={artboard} onImportar={() => {}} />
+      </aside>
+      <main className="boards">
+        <FormatsBar
+          project={project}
+          activo={artboard.id}
+          busy={session.busy}
+          onSelect={session.setActiveArtboard}
+          onAdd={session.addArtboard}
+          onRemove={session.removeArtboard}
+          onUpdate={session.updateArtboard}
+          onSetPrimary={session.setPrimaryArtboard}
+          zoom={zoom}
+          onZoom={setZoom}
+        />
+        <Timeline
+          project={project}
+          artboard={artboard}
+          cabezal={clock}
+          onLoopDuration={session.setLoopDuration}
+        />
+      </main>
+      <aside className="panel-derecho">
+        {element ? (
+          <ElementInspector
+            project={project}
+            artboard={artboard}
+            element={element}
+            edit={session.edit}
+            focusText={focusText}
+          />
+        ) : (
+          <BackgroundEditor
+            project={project}
+            artboard={artboard}
+            onUpdate={session.updateArtboard}
+            onSubirImagen={() => void session.addBackgroundImage(artboard.id)}
+          />
+        )}
+      </aside>
+    </div>
+  );
+}
+
+createRoot(document.getElementById("root")!).render(
+  <ConfirmProvider>
+    <Page />
+  </ConfirmProvider>,
+);

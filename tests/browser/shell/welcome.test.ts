@@ -1,0 +1,240 @@
+// The welcome screen, its top bar, the about dialog and the shortcuts sheet as the program
+// shows them, in Chromium over the fake host.
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { CREDITS } from "../../../editor/catalog";
+import { ASPECT_PRESETS, presetTitle } from "../../../editor/model";
+import { MODIFIER_HINTS, SHORTCUTS } from "../../../editor/shell/screens/shortcuts";
+import { launch, openShell, screenshot, serveShell, type Browser, type ShellPage } from "./support";
+
+let shell: ShellPage;
+let browser: Browser;
+
+beforeAll(async () => {
+  shell = await serveShell();
+  browser = await launch();
+}, 120_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await shell?.close();
+});
+
+const SINGLE = "/home/ana/Proyectos/Música/single.vantile";
+
+/** Visible texts of the matching elements, trimmed, in document order. */
+const texts = (page: Page, selector: string) =>
+  page.locator(selector).evaluateAll((els) => els.map((e) => (e.textContent ?? "").trim()));
+
+const attrs = (page: Page, selector: string, name: string) =>
+  page.locator(selector).evaluateAll((els, n) => els.map((e) => e.getAttribute(n)), name);
+
+it("shows the welcome screen's texts in order, with the recent projects and their copies", async () => {
+  const { page, problems } = await openShell(browser, shell, {
+    projects: [
+      { name: "Single", file: SINGLE, recent: { kind: "local", path: SINGLE } },
+      { name: "En la nube", noWorkspace: true, recent: { kind: "drive", fileId: "f-1" } },
+      { name: "Maqueta", recent: { kind: "workspace" } },
+    ],
+  });
+  await page.locator(".recientes li").nth(2).waitFor();
+  await screenshot(page, "welcome");
+
+  expect(await texts(page, ".titlebar .marca, .titlebar nav button")).toEqual([
+    "Vantile",
+    "Nuevo",
+    "Abrir…",
+  ]);
+  expect(await page.locator(".titlebar .nombre-proyecto, .titlebar .volver").count()).toBe(0);
+  expect(await texts(page, ".bienvenida > header > *")).toEqual([
+    "Material para tu lanzamiento",
+    "Busca tu canción y Vantile compone la tarjeta con la portada, los colores y las plataformas. Después lo mueves todo a mano.",
+  ]);
+  expect(await texts(page, ".empezar > *:not(.camino)")).toEqual([
+    "o",
+    "Empezar en blancoAbrir un proyecto…",
+  ]);
+  expect(await attrs(page, ".empezar .acciones button", "class")).toEqual([
+    "md-button md-state tonal",
+    "md-button md-state outlined",
+  ]);
+  expect(await texts(page, ".pie > *")).toEqual(["Vantile 0.1.3", "Créditos y licencias"]);
+
+  // Most recently opened first; a local recent shows its path shortened, whole in the tooltip.
+  expect(await texts(page, ".recientes li .meta strong")).toEqual([
+    "Maqueta",
+    "En la nube",
+    "Single",
+  ]);
+  expect(await texts(page, ".recientes h2")).toEqual(["Recientes"]);
+  expect(await attrs(page, ".recientes li .md-list-item", "title")).toEqual([
+    "Maqueta",
+    "En la nube",
+    SINGLE,
+  ]);
+  expect(await texts(page, ".recientes .ruta")).toEqual(["…/Música/single.vantile"]);
+  const badges = await page.locator(".recientes li").evaluateAll((rows) =>
+    rows.map((row) =>
+      [...row.querySelectorAll(".donde")].map((b) => ({
+        text: b.textContent,
+        title: b.getAttribute("title"),
+        cls: b.className,
+      })),
+    ),
+  );
+  expect(badges).toEqual([
+    [{ text: "En la app", title: "La copia de trabajo, dentro de esta app", cls: "donde" }],
+    [
+      {
+        text: "Drive · sin conexión",
+        title: "No se ha podido hablar con Drive. La copia de este dispositivo se abre igual",
+        cls: "donde sin-conexion",
+      },
+    ],
+    [
+      { text: "En la app", title: "La copia de trabajo, dentro de esta app", cls: "donde" },
+      { text: "Archivo", title: SINGLE, cls: "donde" },
+    ],
+  ]);
+  expect(await attrs(page, ".recientes .quitar", "title")).toEqual(
+    Array(3).fill("Quitar de la lista"),
+  );
+  expect(problems).toEqual([]);
+  await page.close();
+});
+
+it("asks before forgetting a recent, and never opens it from the remove button", async () => {
+  const { page } = await openShell(browser, shell, {
+    projects: [{ name: "Maqueta", recent: { kind: "workspace" } }],
+  });
+  await page.locator(".recientes .quitar").click();
+  const dialog = page.getByRole("dialog");
+  expect(await dialog.locator("h2").textContent()).toBe("¿Quitar «Maqueta» de la lista?");
+  expect(await dialog.locator("p").textContent()).toBe(
+    "Solo desaparece del atajo. El proyecto sigue en la app, y se encuentra en «Abrir un proyecto».",
+  );
+  expect(await texts(page, "dialog footer button")).toEqual(["Cancelar", "Quitar de la lista"]);
+  await dialog.getByRole("button", { name: "Cancelar" }).click();
+  expect(await page.locator(".recientes li").count()).toBe(1);
+  await page.locator(".recientes .quitar").click();
+  await page.getByRole("dialog").getByRole("button", { name: "Quitar de la lista" }).click();
+  await page.getByText("Todavía nada").waitFor();
+  expect(await texts(page, ".recientes .vacio p")).toEqual([
+    "Todavía nada",
+    "Los proyectos que abras aparecerán aquí para volver a ellos de un clic.",
+  ]);
+  expect(await page.locator(".workspace").count()).toBe(0);
+  await page.close();
+});
+
+it("offers the formats with their tooltips and glyphs, one chosen at a time", async () => {
+  const { page } = await openShell(browser, shell);
+  const picker = page.locator(".elegir-proporcion");
+  expect(await picker.locator("legend").textContent()).toBe("Formato");
+  expect(await attrs(page, ".elegir-proporcion button", "title")).toEqual(
+    ASPECT_PRESETS.map(presetTitle),
+  );
+  expect(await texts(page, ".elegir-proporcion button")).toEqual(
+    ASPECT_PRESETS.map((p) => p.label),
+  );
+  const glyph = await picker
+    .locator("button", { hasText: "16:9" })
+    .locator("svg")
+    .evaluate((svg) => {
+      const r = svg.querySelector("rect")!;
+      const box = svg.getBoundingClientRect();
+      return [
+        svg.getAttribute("viewBox"),
+        r.getAttribute("width"),
+        r.getAttribute("height"),
+        box.width,
+        box.height,
+      ];
+    });
+  expect(glyph).toEqual(["0 0 26 26", "22", "12", 26, 26]);
+  expect(await attrs(page, ".elegir-proporcion button", "aria-pressed")).toEqual(
+    ASPECT_PRESETS.map((p) => String(p.id === "1-1")),
+  );
+  await picker.locator("button", { hasText: "9:16" }).click();
+  expect(await texts(page, ".elegir-proporcion .activo")).toEqual(["9:16"]);
+  // "Empezar en blanco" starts the project in the chosen format.
+  await page.getByRole("button", { name: "Empezar en blanco" }).click();
+  await page.locator(".workspace").waitFor();
+  expect(await page.locator(".artboard figcaption").textContent()).toContain("9:16");
+  await page.close();
+});
+
+it("opens and closes the shortcuts sheet with the question mark", async () => {
+  const { page } = await openShell(browser, shell);
+  await page.keyboard.press("?");
+  const sheet = page.getByRole("dialog", { name: "Atajos" });
+  await sheet.waitFor();
+  await screenshot(page, "shortcuts");
+  const rows = (n: number) =>
+    sheet
+      .locator(".atajos")
+      .nth(n)
+      .locator("li")
+      .evaluateAll((lis) =>
+        lis.map((li) => ({
+          teclas: li.querySelector("kbd")!.textContent,
+          que: li.querySelector("span")!.textContent,
+        })),
+      );
+  expect(await rows(0)).toEqual(SHORTCUTS);
+  expect(await rows(1)).toEqual(MODIFIER_HINTS);
+  expect((await rows(0))[2].teclas).toBe("⌘+  ⌘−");
+  expect(await sheet.locator("h3").textContent()).toBe("Mientras arrastras");
+  expect(await sheet.locator("footer button").textContent()).toBe("Entendido");
+  await page.keyboard.press("?");
+  await sheet.waitFor({ state: "detached" });
+  await page.keyboard.press("?");
+  await sheet.getByRole("button", { name: "Entendido" }).click();
+  await sheet.waitFor({ state: "detached" });
+  await page.close();
+});
+
+it("shows the about dialog with the version, the update line and the credits", async () => {
+  const { page } = await openShell(browser, shell);
+  await page.getByRole("button", { name: "Créditos y licencias" }).click();
+  const about = page.getByRole("dialog", { name: "Acerca de Vantile" });
+  await about.waitFor();
+  await screenshot(page, "about");
+  expect(await texts(page, "dialog .version > *")).toEqual([
+    "Versión 0.1.3",
+    "Buscar actualizaciones",
+  ]);
+  expect(await texts(page, "dialog h3")).toEqual(["Lo que lleva dentro"]);
+  expect(await texts(page, "dialog .creditos strong")).toEqual([
+    ...CREDITS.map((c) => c.nombre),
+    "Emotes",
+  ]);
+  expect(await texts(page, "dialog .creditos button")).toEqual([
+    ...CREDITS.map((c) => c.licencia),
+    "CC-BY 4.0",
+  ]);
+  await about.getByRole("button", { name: "CC-BY 4.0" }).click();
+  await about.getByRole("button", { name: CREDITS[0].licencia }).click();
+  await expect
+    .poll(() => page.evaluate(() => window.__fake.openedUrls))
+    .toEqual(["https://creativecommons.org/licenses/by/4.0/", CREDITS[0].url]);
+  await about.getByRole("button", { name: "Buscar actualizaciones" }).click();
+  await about.getByText("Estás en la última versión.").waitFor();
+  await page.keyboard.press("Escape");
+  await about.waitFor({ state: "detached" });
+  await page.close();
+});
+
+it("shows the first-run tour once, only while no project is open", async () => {
+  const { page } = await openShell(browser, shell, { tourSeen: false });
+  const tour = page.getByRole("dialog", { name: "Antes de empezar" });
+  await tour.waitFor();
+  await tour.getByRole("button", { name: "Saltar" }).click();
+  await tour.waitFor({ state: "detached" });
+  const seen = await page.evaluate(async () => {
+    const calls = window.__fake.callsTo("plugin:store|set");
+    return calls.map((c) => [c.args.key, c.args.value]);
+  });
+  expect(seen).toContainEqual(["recorridoVisto", true]);
+  await page.close();
+});
