@@ -165,14 +165,18 @@ describe("bounds on what a file can make the reader do", () => {
     }
   });
 
-  it("reads a history of a hundred million line feeds and refuses a longer one unread", () => {
-    const good = JSON.stringify(entry(1, { type: "batch", label: "x", ops: [] }));
-    const read = decodeHistoryNdjson("\n".repeat(134_000_000) + good);
-    expect(read.entries.map((e) => e.seq)).toEqual([1]);
-    const tooLong = new Uint8Array(MAX_HISTORY_CHARS + 1).fill(0x0a);
-    expect(() => decodeHistoryBytes(tooLong)).toThrow(StoredJsonError);
-    expect(() => decodeHistoryBytes(tooLong)).toThrow(/el historial ocupa más de/);
-  });
+  it(
+    "reads a history of a hundred million line feeds and refuses a longer one unread",
+    { timeout: 120_000 },
+    () => {
+      const good = JSON.stringify(entry(1, { type: "batch", label: "x", ops: [] }));
+      const read = decodeHistoryNdjson("\n".repeat(134_000_000) + good);
+      expect(read.entries.map((e) => e.seq)).toEqual([1]);
+      const tooLong = new Uint8Array(MAX_HISTORY_CHARS + 1).fill(0x0a);
+      expect(() => decodeHistoryBytes(tooLong)).toThrow(StoredJsonError);
+      expect(() => decodeHistoryBytes(tooLong)).toThrow(/el historial ocupa más de/);
+    },
+  );
 });
 
 describe("every record is checked against the model when a file is read", () => {

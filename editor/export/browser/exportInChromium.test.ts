@@ -10,7 +10,7 @@ import { chromium } from "playwright-core";
 import type { PreviewServer } from "vite";
 import { build, preview } from "vite";
 
-const PAGE = fileURLToPath(new URL("./browser/", import.meta.url));
+const PAGE = fileURLToPath(new URL("./", import.meta.url));
 
 let outDir: string;
 let server: PreviewServer;
