@@ -1,7 +1,7 @@
 // The open project's binding to its Drive file, and the project-level Drive operations.
 import { ProjectSession, type WorkspaceStore } from "../history";
 import type { ProjectLocation } from "../model";
-import { packProject, unpackProject } from "../project";
+import { packProject, unpackProject, workspaceCheck } from "../project";
 import type { DriveAccount } from "./account";
 import {
   createProjectFile,
@@ -257,7 +257,12 @@ export async function openDriveProject(
       headRevisionId: meta.headRevisionId,
       lastSyncedAt: meta.modifiedTime,
     },
-    { store, appVersion: options.appVersion, packProject: (b) => packProject(b) },
+    {
+      store,
+      appVersion: options.appVersion,
+      packProject: (b) => packProject(b),
+      checkWorkspace: workspaceCheck,
+    },
   );
   await options.memoria.remember(session.project.id, fileId, meta.headRevisionId);
   return session;

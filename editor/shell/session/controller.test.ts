@@ -290,6 +290,23 @@ describe("creating and opening", () => {
     expect(s.controller.api.recents.some((r) => r.projectId === p.id)).toBe(false);
   });
 
+  it("refuses a workspace whose document another program damaged, with the damaged-file banner", async () => {
+    const s = await setup();
+    const p = await created(s);
+    await s.controller.api.create();
+    const documentPath = `${workspacePath(p.id)}/document.json`;
+    const stored = JSON.parse(new TextDecoder().decode((await s.bridge.files.read(documentPath))!));
+    delete stored.artboards[0].background;
+    await s.bridge.files.write(
+      documentPath,
+      new TextEncoder().encode(JSON.stringify(stored)),
+      false,
+    );
+    await s.controller.api.openKnown(inventoryEntry(p));
+    expect(s.controller.api.error).toMatchObject({ headline: "Este proyecto no se puede abrir" });
+    expect(s.controller.api.project?.id).not.toBe(p.id);
+  });
+
   it("reopens after a crash mid-edit with every edit that reached the disk", async () => {
     const s = await setup();
     const p = await created(s);

@@ -38,6 +38,7 @@ import {
   recentLocationOf,
   unlinkDriveRecents,
   unpackProject,
+  workspaceCheck,
   type DecodedImage,
   type ExportProgressLike,
   type ExportResult,
@@ -455,6 +456,7 @@ export class SessionController {
       store,
       appVersion: this.appVersion,
       packProject: this.pack,
+      checkWorkspace: workspaceCheck,
       timers: this.timers,
       now: () => this.now().toISOString(),
     };
