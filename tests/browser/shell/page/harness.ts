@@ -1,5 +1,7 @@
 // The real interface over the in-memory host: the test sets `window.__VANTILE_TEST__` before
 // the page loads, the harness fills the fake host's disk from it, then starts the program.
+// The program's stylesheet is part of this entry, so the benchmark's reference loads it too.
+import "../../../../editor/main.css";
 import { ProjectSession } from "../../../../editor/history";
 import { createProject, type AspectRatio, type Orientation } from "../../../../editor/model";
 import { createPlatform, FakeBridge } from "../../../../editor/platform";
@@ -24,8 +26,10 @@ export interface SeedProject {
 
 export interface HarnessSetup {
   projects?: SeedProject[];
-  /** How many plain workspace projects to add besides `projects`. */
+  /** How many plain workspace projects to add besides `projects`, each among the recents. */
   bulk?: number;
+  /** Only paint the page with the stylesheet: the start-up benchmark's reference. */
+  reference?: boolean;
   tourSeen?: boolean;
   pendingOpen?: string;
 }
@@ -37,6 +41,10 @@ declare global {
     /** Project ids of the seeded projects, in order. */
     __seeded: string[];
     __started: number;
+    /** When the harness began to fill the fake disk. */
+    __seedStart: number;
+    /** When the welcome screen showed its filled project list, or the reference its frame. */
+    __ready?: number;
   }
 }
 
@@ -45,7 +53,9 @@ async function seed(fake: FakeBridge, setup: HarnessSetup): Promise<void> {
   const host = new DesktopHost({ platform });
   const recents: RecentEntry[] = [];
   const list: SeedProject[] = [...(setup.projects ?? [])];
-  for (let i = 0; i < (setup.bulk ?? 0); i++) list.push({ name: `Proyecto ${i + 1}` });
+  for (let i = 0; i < (setup.bulk ?? 0); i++) {
+    list.push({ name: `Proyecto ${i + 1}`, recent: { kind: "workspace" } });
+  }
   window.__seeded = [];
   let minute = 0;
   for (const p of list) {
@@ -80,10 +90,37 @@ async function seed(fake: FakeBridge, setup: HarnessSetup): Promise<void> {
   if (setup.pendingOpen) fake.pendingOpen = setup.pendingOpen;
 }
 
-const fake = new FakeBridge();
-window.__fake = fake;
-await fake.prepare();
-await seed(fake, window.__VANTILE_TEST__ ?? {});
-window.__VANTILE_IPC__ = fake;
-window.__started = performance.now();
-await import("../../../../editor/main");
+const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+
+/** Marks the moment the recent list shows `count` rows with their copy badges, painted. */
+function watchWelcome(count: number): void {
+  const check = () => {
+    const rows = document.querySelectorAll(".recientes li");
+    if (rows.length < count || !document.querySelector(".recientes .donde")) return false;
+    void frame().then(() => {
+      window.__ready ??= performance.now();
+    });
+    return true;
+  };
+  const observer = new MutationObserver(() => {
+    if (check()) observer.disconnect();
+  });
+  observer.observe(document.body, { childList: true, subtree: true });
+}
+
+const setup = window.__VANTILE_TEST__ ?? {};
+if (setup.reference) {
+  await frame();
+  await frame();
+  window.__ready = performance.now();
+} else {
+  const fake = new FakeBridge();
+  window.__fake = fake;
+  window.__seedStart = performance.now();
+  await fake.prepare();
+  await seed(fake, setup);
+  window.__VANTILE_IPC__ = fake;
+  window.__started = performance.now();
+  if (setup.bulk) watchWelcome(Math.min(24, setup.bulk));
+  await import("../../../../editor/main");
+}
