@@ -359,3 +359,69 @@ it("chooses platforms and a sticker finish from their sections", async () => {
   await expect.poll(() => pegatina.getAttribute("aria-pressed")).toBe("false");
   await page.close();
 }, 60_000);
+
+it("sets a gallery image as the background from its menu, and the background editor keeps it", async () => {
+  const { page } = await open();
+  await page.evaluate(async () => {
+    const canvas = document.createElement("canvas");
+    canvas.width = 40;
+    canvas.height = 20;
+    const g = canvas.getContext("2d")!;
+    g.fillStyle = "#ff0000";
+    g.fillRect(0, 0, 40, 20);
+    const blob = await new Promise<Blob>((done) => canvas.toBlob((b) => done(b!), "image/png"));
+    await window.__fake.files.mkdir("/home/ana/Imágenes", true);
+    await window.__fake.files.write(
+      "/home/ana/Imágenes/portada.png",
+      new Uint8Array(await blob.arrayBuffer()),
+      false,
+    );
+    window.__fake.dialogAnswers.push("/home/ana/Imágenes/portada.png");
+  });
+  await add(page, "Texto");
+  await add(page, "Imagen");
+  await expect
+    .poll(() => elements(page))
+    .toEqual([
+      ["Texto", "Texto"],
+      ["portada.png", null],
+    ]);
+  const background = () =>
+    page.evaluate(() => window.__session.activeArtboard!.background as unknown);
+  const pieces = page.locator(".galeria .pieza");
+  const menu = page.locator(".menu-pieza");
+  await pieces.filter({ hasText: "Texto" }).click({ button: "right" });
+  expect(await menu.count()).toBe(0);
+  await pieces.filter({ hasText: "portada.png" }).click({ button: "right" });
+  await menu.getByRole("menuitem", { name: "Establecer como fondo" }).click();
+  const assetId = await page.evaluate(() => Object.keys(window.__session.project!.assets)[0]);
+  await expect.poll(background).toEqual({
+    type: "image",
+    assetId,
+    fit: "cover",
+    effects: { blur: 0, grayscale: 0, brightness: 1, tint: null },
+  });
+  await pieces.filter({ hasText: "portada.png" }).click({ button: "right" });
+  const already = menu.getByRole("menuitem", { name: "Ya es el fondo" });
+  expect(await already.isDisabled()).toBe(true);
+  await page.keyboard.press("Escape");
+  await menu.waitFor({ state: "detached" });
+
+  await page.evaluate(() => window.__session.select(null));
+  const types = page.getByRole("group", { name: "Tipo" });
+  await types.getByRole("button", { name: "Color" }).click();
+  await expect.poll(background).toEqual({ type: "solid", color: "#101014" });
+  await types.getByRole("button", { name: "Imagen" }).click();
+  await expect.poll(background).toMatchObject({ type: "image", assetId, fit: "cover" });
+  await page
+    .getByRole("group", { name: "Encaje" })
+    .getByRole("button", { name: "Estirar" })
+    .click();
+  await page.getByLabel("Velo de color").check();
+  await expect.poll(background).toMatchObject({
+    fit: "fill",
+    effects: { tint: { color: "#101014", opacity: 0.35 } },
+  });
+  expect(await page.locator(".tira button.activa").count()).toBe(1);
+  await page.close();
+}, 60_000);
