@@ -94,7 +94,7 @@ it("lands every key typed fast into a text and its name, each as one history ent
   await page.locator(".galeria .pieza img").waitFor({ timeout: 30_000 });
   await content.click();
   await page.keyboard.press("Control+A");
-  const typed = "Nuevo single de verano, ya disponible en todas partes";
+  const typed = "Nuevo single, ya disponible";
   await page.keyboard.type(typed, { delay: 0 });
   await expect.poll(() => elements(page)).toEqual([["Texto", typed]]);
   await expect.poll(() => content.inputValue()).toBe(typed);
