@@ -55,11 +55,11 @@ afterAll(async () => {
 });
 
 /** A page with a new empty project open. */
-async function open(): Promise<{ page: Page; problems: string[] }> {
+async function open(query = ""): Promise<{ page: Page; problems: string[] }> {
   const page = await browser.newPage();
   const problems: string[] = [];
   page.on("pageerror", (e) => problems.push(e.message));
-  await page.goto(server.resolvedUrls!.local[0]);
+  await page.goto(server.resolvedUrls!.local[0] + query);
   await page.getByRole("button", { name: "Empezar" }).click();
   await page.getByRole("heading", { name: "Capas" }).waitFor();
   return { page, problems };
@@ -87,7 +87,7 @@ const entriesWithKey = (page: Page, prefix: string) =>
   );
 
 it("lands every key typed fast into a text and its name, each as one history entry", async () => {
-  const { page, problems } = await open();
+  const { page, problems } = await open("?lento");
   await add(page, "Texto");
   const content = page.getByLabel("Contenido del texto");
   // As in the editor, the graphics library is loaded before the user types.
