@@ -34,10 +34,28 @@ it("shows the welcome screen's texts in order, with the recent projects and thei
     projects: [
       { name: "Single", file: SINGLE, recent: { kind: "local", path: SINGLE } },
       { name: "En la nube", noWorkspace: true, recent: { kind: "drive", fileId: "f-1" } },
-      { name: "Maqueta", recent: { kind: "workspace" } },
+      { name: "Maqueta", recent: { kind: "workspace" }, thumbnail: true },
     ],
   });
   await page.locator(".recientes li").nth(2).waitFor();
+  // The stored thumbnail as a 44 × 44 picture; the others as empty tiles.
+  await page.locator(".recientes li img").waitFor();
+  expect(
+    await page
+      .locator(".recientes li .md-list-item > :first-child")
+      .evaluateAll((els) =>
+        els.map((e) => [
+          e.tagName,
+          e.className,
+          e.getAttribute("alt"),
+          e.getBoundingClientRect().width,
+        ]),
+      ),
+  ).toEqual([
+    ["IMG", "", "", 44],
+    ["SPAN", "noart", null, 44],
+    ["SPAN", "noart", null, 44],
+  ]);
   await screenshot(page, "welcome");
 
   expect(await texts(page, ".titlebar .marca, .titlebar nav button")).toEqual([

@@ -20,6 +20,8 @@ export interface SeedProject {
   file?: string;
   /** Listed among the recents. */
   recent?: RecentEntry["location"];
+  /** Stores a 1 × 1 thumbnail. */
+  thumbnail?: boolean;
   /** The workspace folder is removed after packing (only the file or the recent is left). */
   noWorkspace?: boolean;
 }
@@ -48,6 +50,14 @@ declare global {
   }
 }
 
+// One opaque pixel.
+const TINY_PNG = Uint8Array.from(
+  atob(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==",
+  ),
+  (c) => c.charCodeAt(0),
+);
+
 async function seed(fake: FakeBridge, setup: HarnessSetup): Promise<void> {
   const platform = createPlatform(fake);
   const host = new DesktopHost({ platform });
@@ -72,6 +82,7 @@ async function seed(fake: FakeBridge, setup: HarnessSetup): Promise<void> {
       packProject,
     });
     window.__seeded.push(project.id);
+    if (p.thumbnail) await session.setThumbnail(TINY_PNG);
     if (p.file) {
       const folder = p.file.slice(0, p.file.lastIndexOf("/"));
       await fake.files.mkdir(folder, true);
