@@ -256,3 +256,32 @@ it("shows the first-run tour once, only while no project is open", async () => {
   expect(seen).toContainEqual(["recorridoVisto", true]);
   await page.close();
 });
+
+it("replaces a failing interface with the last-resort screen, which starts again", async () => {
+  const page = await browser.context.newPage();
+  const logged: string[] = [];
+  page.on("console", (m) => {
+    if (m.type() === "error") logged.push(m.text());
+  });
+  await page.addInitScript(() => {
+    window.__VANTILE_TEST__ = { rescue: "el panel no pudo dibujarse" };
+  });
+  await page.goto(shell.url);
+  const card = page.locator(".rescate");
+  await card.waitFor();
+  await screenshot(page, "rescue");
+  expect(await texts(page, ".rescate > div > *")).toEqual([
+    "Algo se rompió",
+    "Tu proyecto está a salvo. Vantile guarda cada cambio según lo haces, así que al volver a abrirlo estará como lo dejaste.",
+    "el panel no pudo dibujarse",
+    "Volver a empezar",
+  ]);
+  expect(await page.locator(".rescate pre").count()).toBe(1);
+  expect(logged.some((l) => l.startsWith("Vantile se rompió:"))).toBe(true);
+  await Promise.all([
+    page.waitForEvent("load"),
+    card.getByRole("button", { name: "Volver a empezar" }).click(),
+  ]);
+  await card.waitFor();
+  await page.close();
+});

@@ -32,6 +32,8 @@ export interface HarnessSetup {
   bulk?: number;
   /** Only paint the page with the stylesheet: the start-up benchmark's reference. */
   reference?: boolean;
+  /** Mount only the last-resort screen around a part that fails while drawing. */
+  rescue?: string;
   tourSeen?: boolean;
   pendingOpen?: string;
 }
@@ -120,7 +122,10 @@ function watchWelcome(count: number): void {
 }
 
 const setup = window.__VANTILE_TEST__ ?? {};
-if (setup.reference) {
+if (setup.rescue !== undefined) {
+  const { mountFailing } = await import("./failing");
+  mountFailing(setup.rescue);
+} else if (setup.reference) {
   await frame();
   await frame();
   window.__ready = performance.now();
