@@ -58,6 +58,7 @@ export class GoogleAccount {
   folderId: string | null;
   /** A rotated refresh token that the keyring has not taken yet. */
   private unsavedRefreshToken = false;
+  private folderLookup: Promise<string> | null = null;
 
   private constructor(
     private readonly env: CloudEnv,
@@ -126,6 +127,14 @@ export class GoogleAccount {
 
   async folder(): Promise<string> {
     if (this.folderId) return this.folderId;
+    // Callers at the same moment share one lookup, so Drive never gets two folders.
+    this.folderLookup ??= this.resolveFolder().finally(() => {
+      this.folderLookup = null;
+    });
+    return this.folderLookup;
+  }
+
+  private async resolveFolder(): Promise<string> {
     const folder = await ensureAppFolder(await this.session());
     this.folderId = folder.id;
     await this.env.store.writeSettings({ folderId: folder.id });

@@ -17,6 +17,8 @@ export interface DriveSettings {
 /** Opens the file once, on first use, and shares it; a failed open is tried again next time. */
 export class DriveStore {
   private file: Promise<KeyValueFile> | null = null;
+  /** Writes run one at a time: two saves at once would race on the temporary file. */
+  private writes: Promise<unknown> = Promise.resolve();
 
   constructor(private readonly openFile: () => Promise<KeyValueFile>) {}
 
@@ -30,19 +32,27 @@ export class DriveStore {
     return this.file;
   }
 
+  /** Runs one change of the file, with its save, after the changes before it. */
+  write<T>(change: (file: KeyValueFile) => Promise<T>): Promise<T> {
+    const run = this.writes.then(async () => change(await this.open()));
+    this.writes = run.catch(() => undefined);
+    return run;
+  }
+
   async settings(): Promise<DriveSettings> {
     const value = await (await this.open()).get(FOLDER_ID_KEY);
     return { folderId: typeof value === "string" && value !== "" ? value : null };
   }
 
   /** Deletes the keys whose new value is null, sets the others, then saves. */
-  async writeSettings(patch: Partial<DriveSettings>): Promise<void> {
-    const file = await this.open();
-    if ("folderId" in patch) {
-      if (patch.folderId == null) await file.delete(FOLDER_ID_KEY);
-      else await file.set(FOLDER_ID_KEY, patch.folderId);
-    }
-    await file.save();
+  writeSettings(patch: Partial<DriveSettings>): Promise<void> {
+    return this.write(async (file) => {
+      if ("folderId" in patch) {
+        if (patch.folderId == null) await file.delete(FOLDER_ID_KEY);
+        else await file.set(FOLDER_ID_KEY, patch.folderId);
+      }
+      await file.save();
+    });
   }
 }
 
@@ -60,10 +70,11 @@ function recordOf(value: unknown): DriveFileRecord | null {
 export class DriveFileMemory {
   constructor(private readonly store: DriveStore) {}
 
-  async remember(projectId: string, fileId: string, headRevisionId: string | null): Promise<void> {
-    const file = await this.store.open();
-    await file.set(`${PROJECT_PREFIX}${projectId}`, { fileId, headRevisionId });
-    await file.save();
+  remember(projectId: string, fileId: string, headRevisionId: string | null): Promise<void> {
+    return this.store.write(async (file) => {
+      await file.set(`${PROJECT_PREFIX}${projectId}`, { fileId, headRevisionId });
+      await file.save();
+    });
   }
 
   async recall(projectId: string): Promise<DriveFileRecord | null> {
@@ -82,14 +93,15 @@ export class DriveFileMemory {
     return out;
   }
 
-  async forgetFile(fileId: string): Promise<void> {
-    const file = await this.store.open();
-    let removed = false;
-    for (const [key, value] of await file.entries()) {
-      if (key.startsWith(PROJECT_PREFIX) && recordOf(value)?.fileId === fileId) {
-        removed = (await file.delete(key)) || removed;
+  forgetFile(fileId: string): Promise<void> {
+    return this.store.write(async (file) => {
+      let removed = false;
+      for (const [key, value] of await file.entries()) {
+        if (key.startsWith(PROJECT_PREFIX) && recordOf(value)?.fileId === fileId) {
+          removed = (await file.delete(key)) || removed;
+        }
       }
-    }
-    if (removed) await file.save();
+      if (removed) await file.save();
+    });
   }
 }

@@ -247,6 +247,18 @@ describe("project operations", () => {
     expect(sync.status.kind).toBe("conflict");
   });
 
+  it("makes one application folder however many lists ask for it at once", async () => {
+    const s = await setup();
+    await Promise.all([
+      listDriveProjects(s.account),
+      listDriveProjects(s.account),
+      s.account.folder(),
+    ]);
+    const folders = [...s.google.files.values()].filter((f) => f.name === "Vantile");
+    expect(folders).toHaveLength(1);
+    expect(await s.env.store.settings()).toEqual({ folderId: folders[0]!.id });
+  });
+
   it("lists only project files, newest first, without their extension", async () => {
     const s = await setup();
     const auth = await s.account.session();

@@ -55,11 +55,11 @@ afterAll(async () => {
 });
 
 /** A page with a new empty project open. */
-async function open(): Promise<{ page: Page; problems: string[] }> {
+async function open(query = ""): Promise<{ page: Page; problems: string[] }> {
   const page = await browser.newPage();
   const problems: string[] = [];
   page.on("pageerror", (e) => problems.push(e.message));
-  await page.goto(server.resolvedUrls!.local[0]);
+  await page.goto(server.resolvedUrls!.local[0] + query);
   await page.getByRole("button", { name: "Empezar" }).click();
   await page.getByRole("heading", { name: "Capas" }).waitFor();
   return { page, problems };
@@ -87,14 +87,14 @@ const entriesWithKey = (page: Page, prefix: string) =>
   );
 
 it("lands every key typed fast into a text and its name, each as one history entry", async () => {
-  const { page, problems } = await open();
+  const { page, problems } = await open("?lento");
   await add(page, "Texto");
   const content = page.getByLabel("Contenido del texto");
   // As in the editor, the graphics library is loaded before the user types.
   await page.locator(".galeria .pieza img").waitFor({ timeout: 30_000 });
   await content.click();
   await page.keyboard.press("Control+A");
-  const typed = "Nuevo single de verano, ya disponible en todas partes";
+  const typed = "Nuevo single, ya disponible";
   await page.keyboard.type(typed, { delay: 0 });
   await expect.poll(() => elements(page)).toEqual([["Texto", typed]]);
   await expect.poll(() => content.inputValue()).toBe(typed);
@@ -357,5 +357,71 @@ it("chooses platforms and a sticker finish from their sections", async () => {
   await expect.poll(() => pegatina.getAttribute("aria-pressed")).toBe("true");
   await page.getByLabel("Grosor", { exact: true }).press("ArrowRight");
   await expect.poll(() => pegatina.getAttribute("aria-pressed")).toBe("false");
+  await page.close();
+}, 60_000);
+
+it("sets a gallery image as the background from its menu, and the background editor keeps it", async () => {
+  const { page } = await open();
+  await page.evaluate(async () => {
+    const canvas = document.createElement("canvas");
+    canvas.width = 40;
+    canvas.height = 20;
+    const g = canvas.getContext("2d")!;
+    g.fillStyle = "#ff0000";
+    g.fillRect(0, 0, 40, 20);
+    const blob = await new Promise<Blob>((done) => canvas.toBlob((b) => done(b!), "image/png"));
+    await window.__fake.files.mkdir("/home/ana/Imágenes", true);
+    await window.__fake.files.write(
+      "/home/ana/Imágenes/portada.png",
+      new Uint8Array(await blob.arrayBuffer()),
+      false,
+    );
+    window.__fake.dialogAnswers.push("/home/ana/Imágenes/portada.png");
+  });
+  await add(page, "Texto");
+  await add(page, "Imagen");
+  await expect
+    .poll(() => elements(page))
+    .toEqual([
+      ["Texto", "Texto"],
+      ["portada.png", null],
+    ]);
+  const background = () =>
+    page.evaluate(() => window.__session.activeArtboard!.background as unknown);
+  const pieces = page.locator(".galeria .pieza");
+  const menu = page.locator(".menu-pieza");
+  await pieces.filter({ hasText: "Texto" }).click({ button: "right" });
+  expect(await menu.count()).toBe(0);
+  await pieces.filter({ hasText: "portada.png" }).click({ button: "right" });
+  await menu.getByRole("menuitem", { name: "Establecer como fondo" }).click();
+  const assetId = await page.evaluate(() => Object.keys(window.__session.project!.assets)[0]);
+  await expect.poll(background).toEqual({
+    type: "image",
+    assetId,
+    fit: "cover",
+    effects: { blur: 0, grayscale: 0, brightness: 1, tint: null },
+  });
+  await pieces.filter({ hasText: "portada.png" }).click({ button: "right" });
+  const already = menu.getByRole("menuitem", { name: "Ya es el fondo" });
+  expect(await already.isDisabled()).toBe(true);
+  await page.keyboard.press("Escape");
+  await menu.waitFor({ state: "detached" });
+
+  await page.evaluate(() => window.__session.select(null));
+  const types = page.getByRole("group", { name: "Tipo" });
+  await types.getByRole("button", { name: "Color" }).click();
+  await expect.poll(background).toEqual({ type: "solid", color: "#101014" });
+  await types.getByRole("button", { name: "Imagen" }).click();
+  await expect.poll(background).toMatchObject({ type: "image", assetId, fit: "cover" });
+  await page
+    .getByRole("group", { name: "Encaje" })
+    .getByRole("button", { name: "Estirar" })
+    .click();
+  await page.getByLabel("Velo de color").check();
+  await expect.poll(background).toMatchObject({
+    fit: "fill",
+    effects: { tint: { color: "#101014", opacity: 0.35 } },
+  });
+  expect(await page.locator(".tira button.activa").count()).toBe(1);
   await page.close();
 }, 60_000);

@@ -12,7 +12,7 @@ export function fileLine(item: DriveListItem): string {
 
 /** The welcome screen's Google Drive card. */
 export function DrivePanel({ drive, busy }: { drive: DriveSessionApi; busy: boolean }): ReactNode {
-  const { items, failure, askToTrash } = useDriveList(drive);
+  const { items, failure, askToTrash } = useDriveList(drive, busy);
   if (!drive.signedIn) {
     return (
       <section className="md-card drive-panel">

@@ -13,7 +13,7 @@ export function DriveProjectList({
   onClose: () => void;
 }): ReactNode {
   const { drive, busy } = session;
-  const { items, failure, askToTrash } = useDriveList(drive);
+  const { items, failure, askToTrash } = useDriveList(drive, busy);
   if (!drive.signedIn) {
     return (
       <>

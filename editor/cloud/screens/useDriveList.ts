@@ -14,18 +14,19 @@ export interface DriveListState {
 const failureText = (failure: unknown): string =>
   failure instanceof Error ? failure.message : String(failure);
 
-/** The Drive projects of the signed-in account, asked for again when the sign-in changes. */
-export function useDriveList(drive: DriveSessionApi): DriveListState {
+/**
+ * The Drive projects of the signed-in account, asked for again when the sign-in changes and
+ * after each action of the session ends (`busy` falling back to false).
+ */
+export function useDriveList(drive: DriveSessionApi, busy: boolean): DriveListState {
   const [items, setItems] = useState<readonly DriveListItem[] | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
   const latest = useRef(0);
   const { signedIn, listProjects, deleteFile } = drive;
   const confirm = useConfirm();
 
-  useEffect(() => {
+  const load = useCallback(() => {
     const request = ++latest.current;
-    setItems(null);
-    if (!signedIn) return;
     listProjects().then(
       (list) => {
         if (latest.current === request) setItems(list);
@@ -34,11 +35,28 @@ export function useDriveList(drive: DriveSessionApi): DriveListState {
         if (latest.current === request) setFailure(failureText(error));
       },
     );
+    return request;
+  }, [listProjects]);
+
+  useEffect(() => {
+    setItems(null);
+    if (!signedIn) {
+      latest.current++;
+      return;
+    }
+    const request = load();
     return () => {
-      // An answer for a card that is gone, or overtaken by a newer request, is dropped.
+      // An answer for a list that is gone, or overtaken by a newer request, is dropped.
       if (latest.current === request) latest.current++;
     };
-  }, [signedIn, listProjects]);
+  }, [signedIn, load]);
+
+  // Another action may have changed what Drive holds: the list shown stays until the answer.
+  const wasBusy = useRef(busy);
+  useEffect(() => {
+    if (wasBusy.current && !busy && signedIn) load();
+    wasBusy.current = busy;
+  }, [busy, signedIn, load]);
 
   const askToTrash = useCallback(
     (item: DriveListItem) => {

@@ -1,4 +1,4 @@
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 
 /** The project's stored thumbnail, or an empty tile. */
 export function ProjectThumbnail({
@@ -9,11 +9,14 @@ export function ProjectThumbnail({
   read: (projectId: string) => Promise<string | null>;
 }): ReactNode {
   const [address, setAddress] = useState<string | null>(null);
+  // The session hands a new `read` with every snapshot; only a new project asks again.
+  const latestRead = useRef(read);
+  latestRead.current = read;
   useEffect(() => {
     let live = true;
     let held: string | null = null;
     setAddress(null);
-    read(projectId).then(
+    latestRead.current(projectId).then(
       (url) => {
         if (!url) return;
         if (!live) {
@@ -29,7 +32,7 @@ export function ProjectThumbnail({
       live = false;
       if (held) URL.revokeObjectURL(held);
     };
-  }, [projectId, read]);
+  }, [projectId]);
   if (!address) return <span className="noart" />;
   return <img src={address} alt="" width={44} height={44} />;
 }

@@ -34,10 +34,28 @@ it("shows the welcome screen's texts in order, with the recent projects and thei
     projects: [
       { name: "Single", file: SINGLE, recent: { kind: "local", path: SINGLE } },
       { name: "En la nube", noWorkspace: true, recent: { kind: "drive", fileId: "f-1" } },
-      { name: "Maqueta", recent: { kind: "workspace" } },
+      { name: "Maqueta", recent: { kind: "workspace" }, thumbnail: true },
     ],
   });
   await page.locator(".recientes li").nth(2).waitFor();
+  // The stored thumbnail as a 44 × 44 picture; the others as empty tiles.
+  await page.locator(".recientes li img").waitFor();
+  expect(
+    await page
+      .locator(".recientes li .md-list-item > :first-child")
+      .evaluateAll((els) =>
+        els.map((e) => [
+          e.tagName,
+          e.className,
+          e.getAttribute("alt"),
+          e.getBoundingClientRect().width,
+        ]),
+      ),
+  ).toEqual([
+    ["IMG", "", "", 44],
+    ["SPAN", "noart", null, 44],
+    ["SPAN", "noart", null, 44],
+  ]);
   await screenshot(page, "welcome");
 
   expect(await texts(page, ".titlebar .marca, .titlebar nav button")).toEqual([
@@ -236,5 +254,34 @@ it("shows the first-run tour once, only while no project is open", async () => {
     return calls.map((c) => [c.args.key, c.args.value]);
   });
   expect(seen).toContainEqual(["recorridoVisto", true]);
+  await page.close();
+});
+
+it("replaces a failing interface with the last-resort screen, which starts again", async () => {
+  const page = await browser.context.newPage();
+  const logged: string[] = [];
+  page.on("console", (m) => {
+    if (m.type() === "error") logged.push(m.text());
+  });
+  await page.addInitScript(() => {
+    window.__VANTILE_TEST__ = { rescue: "el panel no pudo dibujarse" };
+  });
+  await page.goto(shell.url);
+  const card = page.locator(".rescate");
+  await card.waitFor();
+  await screenshot(page, "rescue");
+  expect(await texts(page, ".rescate > div > *")).toEqual([
+    "Algo se rompió",
+    "Tu proyecto está a salvo. Vantile guarda cada cambio según lo haces, así que al volver a abrirlo estará como lo dejaste.",
+    "el panel no pudo dibujarse",
+    "Volver a empezar",
+  ]);
+  expect(await page.locator(".rescate pre").count()).toBe(1);
+  expect(logged.some((l) => l.startsWith("Vantile se rompió:"))).toBe(true);
+  await Promise.all([
+    page.waitForEvent("load"),
+    card.getByRole("button", { name: "Volver a empezar" }).click(),
+  ]);
+  await card.waitFor();
   await page.close();
 });

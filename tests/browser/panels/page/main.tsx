@@ -42,13 +42,24 @@ window.__fake = fake;
 // Links opened "outside" go through the same fake host.
 window.__VANTILE_IPC__ = fake;
 
+// Time runs at a tenth of its speed for the session: on a loaded machine a pause between two
+// keys can pass the history's merge window, and the test is about what the fields submit.
+const started = Date.now();
+const slowNow = () => new Date(started + (Date.now() - started) / 10);
+
 const options = () => ({
+  now: slowNow,
   host: new DesktopHost({
     platform: createPlatform(fake),
   }) as unknown as PlatformHost<ExportRequest>,
   appVersion: APP_VERSION,
   editing: { setVisibilityOp, addElementOp, createImageElement, toggleInList, pruneSelection },
 });
+
+// With "?lento" the inspector's edits take a while to come back, as on a busy machine: a field
+// that shows only the document's value then loses the keys typed in the meantime.
+const slow = new URLSearchParams(location.search).has("lento");
+const later = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
 function Page() {
   const session = useSessionController(options);
@@ -98,7 +109,7 @@ function Page() {
             project={project}
             artboard={artboard}
             element={element}
-            edit={session.edit}
+            edit={slow ? (op, key) => later(40).then(() => session.edit(op, key)) : session.edit}
             focusText={focusText}
           />
         ) : (

@@ -1,5 +1,7 @@
 // The real interface over the in-memory host: the test sets `window.__VANTILE_TEST__` before
 // the page loads, the harness fills the fake host's disk from it, then starts the program.
+// The program's stylesheet is part of this entry, so the benchmark's reference loads it too.
+import "../../../../editor/main.css";
 import { ProjectSession } from "../../../../editor/history";
 import { createProject, type AspectRatio, type Orientation } from "../../../../editor/model";
 import { createPlatform } from "../../../../editor/platform";
@@ -19,14 +21,20 @@ export interface SeedProject {
   file?: string;
   /** Listed among the recents. */
   recent?: RecentEntry["location"];
+  /** Stores a 1 × 1 thumbnail. */
+  thumbnail?: boolean;
   /** The workspace folder is removed after packing (only the file or the recent is left). */
   noWorkspace?: boolean;
 }
 
 export interface HarnessSetup {
   projects?: SeedProject[];
-  /** How many plain workspace projects to add besides `projects`. */
+  /** How many plain workspace projects to add besides `projects`, each among the recents. */
   bulk?: number;
+  /** Only paint the page with the stylesheet: the start-up benchmark's reference. */
+  reference?: boolean;
+  /** Mount only the last-resort screen around a part that fails while drawing. */
+  rescue?: string;
   tourSeen?: boolean;
   pendingOpen?: string;
 }
@@ -38,15 +46,29 @@ declare global {
     /** Project ids of the seeded projects, in order. */
     __seeded: string[];
     __started: number;
+    /** When the harness began to fill the fake disk. */
+    __seedStart: number;
+    /** When the welcome screen showed its filled project list, or the reference its frame. */
+    __ready?: number;
   }
 }
+
+// One opaque pixel.
+const TINY_PNG = Uint8Array.from(
+  atob(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==",
+  ),
+  (c) => c.charCodeAt(0),
+);
 
 async function seed(fake: FakeBridge, setup: HarnessSetup): Promise<void> {
   const platform = createPlatform(fake);
   const host = new DesktopHost({ platform });
   const recents: RecentEntry[] = [];
   const list: SeedProject[] = [...(setup.projects ?? [])];
-  for (let i = 0; i < (setup.bulk ?? 0); i++) list.push({ name: `Proyecto ${i + 1}` });
+  for (let i = 0; i < (setup.bulk ?? 0); i++) {
+    list.push({ name: `Proyecto ${i + 1}`, recent: { kind: "workspace" } });
+  }
   window.__seeded = [];
   let minute = 0;
   for (const p of list) {
@@ -63,6 +85,7 @@ async function seed(fake: FakeBridge, setup: HarnessSetup): Promise<void> {
       packProject,
     });
     window.__seeded.push(project.id);
+    if (p.thumbnail) await session.setThumbnail(TINY_PNG);
     if (p.file) {
       const folder = p.file.slice(0, p.file.lastIndexOf("/"));
       await fake.files.mkdir(folder, true);
@@ -81,10 +104,40 @@ async function seed(fake: FakeBridge, setup: HarnessSetup): Promise<void> {
   if (setup.pendingOpen) fake.pendingOpen = setup.pendingOpen;
 }
 
-const fake = new FakeBridge();
-window.__fake = fake;
-await fake.prepare();
-await seed(fake, window.__VANTILE_TEST__ ?? {});
-window.__VANTILE_IPC__ = fake;
-window.__started = performance.now();
-await import("../../../../editor/main");
+const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+
+/** Marks the moment the recent list shows `count` rows with their copy badges, painted. */
+function watchWelcome(count: number): void {
+  const check = () => {
+    const rows = document.querySelectorAll(".recientes li");
+    if (rows.length < count || !document.querySelector(".recientes .donde")) return false;
+    void frame().then(() => {
+      window.__ready ??= performance.now();
+    });
+    return true;
+  };
+  const observer = new MutationObserver(() => {
+    if (check()) observer.disconnect();
+  });
+  observer.observe(document.body, { childList: true, subtree: true });
+}
+
+const setup = window.__VANTILE_TEST__ ?? {};
+if (setup.rescue !== undefined) {
+  const { mountFailing } = await import("./failing");
+  mountFailing(setup.rescue);
+} else if (setup.reference) {
+  await frame();
+  await frame();
+  window.__ready = performance.now();
+} else {
+  const fake = new FakeBridge();
+  window.__fake = fake;
+  window.__seedStart = performance.now();
+  await fake.prepare();
+  await seed(fake, setup);
+  window.__VANTILE_IPC__ = fake;
+  window.__started = performance.now();
+  if (setup.bulk) watchWelcome(Math.min(24, setup.bulk));
+  await import("../../../../editor/main");
+}

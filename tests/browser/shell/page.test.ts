@@ -1,0 +1,47 @@
+// The program's own page as the build makes it: what the web view loads first.
+import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { build } from "vite";
+import { afterAll, beforeAll, expect, it } from "vitest";
+
+let outDir: string;
+let html: string;
+
+beforeAll(async () => {
+  outDir = await mkdtemp(join(tmpdir(), "vantile-page-"));
+  await build({
+    configFile: fileURLToPath(new URL("../../../vite.config.ts", import.meta.url)),
+    logLevel: "error",
+    build: { outDir, emptyOutDir: true },
+  });
+  html = await readFile(join(outDir, "index.html"), "utf8");
+}, 120_000);
+
+afterAll(async () => {
+  if (outDir) await rm(outDir, { recursive: true, force: true });
+});
+
+it("loads one module script and the stylesheet from /assets/ into an empty root", async () => {
+  expect(html).toMatch(/^<!doctype html>\s*<html lang="es">/i);
+  expect(html).toContain('<meta charset="UTF-8" />');
+  expect(html).toContain('<link rel="icon" type="image/svg+xml" href="/vantile.svg" />');
+  expect(html).toContain(
+    '<meta name="viewport" content="width=device-width, initial-scale=1.0" />',
+  );
+  expect(html).toContain("<title>Vantile</title>");
+  expect(html).toMatch(/<body>\s*<div id="root"><\/div>\s*<\/body>/);
+  const scripts = [...html.matchAll(/<script\b([^>]*)>/g)].map((m) => m[1]);
+  expect(scripts).toHaveLength(1);
+  expect(scripts[0]).toMatch(/type="module"/);
+  expect(scripts[0]).toMatch(/src="\/assets\/[^"]+\.js"/);
+  expect(html).toMatch(/<link rel="stylesheet"[^>]* href="\/assets\/[^"]+\.css">/);
+  // No inline script: the content policy allows none.
+  expect(html).not.toMatch(/<script(?![^>]*\bsrc=)[^>]*>/);
+  const assets = await readdir(join(outDir, "assets"));
+  for (const face of ["Inter-Regular", "Inter-Medium", "Inter-Bold", "Inter-ExtraBold"]) {
+    expect(assets.some((f) => f.startsWith(face) && f.endsWith(".ttf"))).toBe(true);
+  }
+  expect(await readdir(outDir)).toContain("vantile.svg");
+});

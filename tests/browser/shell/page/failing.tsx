@@ -1,0 +1,17 @@
+import { createRoot } from "react-dom/client";
+import { RescueBoundary } from "../../../../editor/shell";
+
+function Panel({ message }: { message: string }): never {
+  throw new Error(message);
+}
+
+/** The last-resort screen around a panel that fails as soon as it is drawn. */
+export function mountFailing(message: string): void {
+  createRoot(document.getElementById("root")!).render(
+    <RescueBoundary>
+      <div className="titlebar">
+        <Panel message={message} />
+      </div>
+    </RescueBoundary>,
+  );
+}
