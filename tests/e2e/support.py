@@ -1,0 +1,341 @@
+"""What every journey needs: a display, a fresh data folder, the program under WebDriver.
+
+The program is the automation build. It answers file dialogs from a file of answers (one line
+per dialog) and never starts a browser. Each journey gets its own home, data and runtime
+folders, so the single-instance socket and every store are its own.
+"""
+
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+import zipfile
+
+BINARY = os.environ.get("VANTILE_AUTOMATION_BINARY", "")
+APP_ID = "com.vantile.app"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+        pass_fds=(write_fd,),
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        display = f.readline().strip()
+    if not display:
+        proc.kill()
+        raise RuntimeError("Xvfb did not start")
+    return proc, ":" + display
+
+
+def wait_until(what, check, timeout=20.0, step=0.1):
+    """Polls `check` until it returns something true; returns that value."""
+    deadline = time.time() + timeout
+    last = None
+    while True:
+        try:
+            last = check()
+        except AssertionError as e:  # WebDriver answers "no such element" this way
+            last = e
+        if last and not isinstance(last, AssertionError):
+            return last
+        if time.time() > deadline:
+            raise AssertionError("timed out waiting for %s (last: %r)" % (what, last))
+        time.sleep(step)
+
+
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+
+
+class NoSuchElement(AssertionError):
+    pass
+
+
+class Driver:
+    """A small W3C WebDriver client over HTTP."""
+
+    def __init__(self, port):
+        self.base = "http://127.0.0.1:%d" % port
+        self.session = None
+
+    def request(self, method, path, body=None, timeout=60):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, data=data, method=method)
+        req.add_header("Content-Type", "application/json")
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as r:
+                return json.loads(r.read() or b"{}").get("value")
+        except urllib.error.HTTPError as e:
+            text = e.read().decode(errors="replace")
+            if "no such element" in text:
+                raise NoSuchElement("WebDriver %s %s: %s" % (method, path, text))
+            raise AssertionError("WebDriver %s %s: %s" % (method, path, text))
+
+    def s(self, path):
+        return "/session/%s%s" % (self.session, path)
+
+    def start(self, binary, args):
+        caps = {
+            "capabilities": {
+                "alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary, "args": args}}
+            }
+        }
+        value = self.request("POST", "/session", caps, timeout=90)
+        self.session = value["sessionId"]
+
+    def stop(self):
+        if self.session:
+            try:
+                self.request("DELETE", "/session/" + self.session, timeout=20)
+            except Exception:
+                pass
+            self.session = None
+
+    # Scripts: only where no user gesture can say the same thing.
+    def run(self, script, *args):
+        """Runs an async script; the page calls `done(value)` (the last argument)."""
+        body = {"script": script, "args": list(args)}
+        return self.request("POST", self.s("/execute/async"), body)
+
+    def js(self, script, *args):
+        return self.request("POST", self.s("/execute/sync"), {"script": script, "args": list(args)})
+
+    # Elements.
+    def find(self, xpath, within=None):
+        path = "/element" if within is None else "/element/%s/element" % within
+        value = self.request("POST", self.s(path), {"using": "xpath", "value": xpath})
+        return value[ELEMENT]
+
+    def find_all(self, xpath):
+        value = self.request("POST", self.s("/elements"), {"using": "xpath", "value": xpath})
+        return [v[ELEMENT] for v in value]
+
+    def css(self, selector):
+        value = self.request("POST", self.s("/elements"), {"using": "css selector", "value": selector})
+        return [v[ELEMENT] for v in value]
+
+    def click(self, element):
+        self.request("POST", self.s("/element/%s/click" % element), {})
+
+    def type(self, element, text):
+        self.request("POST", self.s("/element/%s/value" % element), {"text": text})
+
+    def clear(self, element):
+        self.request("POST", self.s("/element/%s/clear" % element), {})
+
+    def text(self, element):
+        return self.request("GET", self.s("/element/%s/text" % element))
+
+    def prop(self, element, name):
+        return self.request("GET", self.s("/element/%s/property/%s" % (element, name)))
+
+    def enabled(self, element):
+        return self.request("GET", self.s("/element/%s/enabled" % element))
+
+    def keys(self, *keys):
+        """Presses each key (or chord, a tuple of keys held together) as a real keyboard does."""
+        acts = []
+        for k in keys:
+            chord = k if isinstance(k, tuple) else (k,)
+            acts += [{"type": "keyDown", "value": c} for c in chord]
+            acts += [{"type": "keyUp", "value": c} for c in reversed(chord)]
+        body = {"actions": [{"type": "key", "id": "teclado", "actions": acts}]}
+        self.request("POST", self.s("/actions"), body)
+        self.request("DELETE", self.s("/actions"))
+
+
+CONTROL = "\ue009"
+SHIFT = "\ue008"
+ENTER = "\ue007"
+ESCAPE = "\ue00c"
+
+
+def button(text):
+    """XPath of a button by its visible text or its label, as a user would find it."""
+    quoted = "'%s'" % text
+    return (
+        "//button[normalize-space(.)=%s or @aria-label=%s or @title=%s]" % (quoted, quoted, quoted)
+    )
+
+
+class Program:
+    """One data folder and the program launched over it, as often as a journey needs."""
+
+    def __init__(self, root, display):
+        self.root = root
+        self.home = os.path.join(root, "home")
+        self.answers = os.path.join(root, "dialog-answers")
+        self.data_dir = os.path.join(root, "data", APP_ID)
+        for d in ("home", "data", "config", "cache", "run"):
+            os.makedirs(os.path.join(root, d), mode=0o700, exist_ok=True)
+        open(self.answers, "w").close()
+        self.env = dict(os.environ)
+        self.env.update(
+            {
+                "DISPLAY": display,
+                "NO_AT_BRIDGE": "1",
+                "HOME": self.home,
+                "XDG_DATA_HOME": os.path.join(root, "data"),
+                "XDG_CONFIG_HOME": os.path.join(root, "config"),
+                "XDG_CACHE_HOME": os.path.join(root, "cache"),
+                "XDG_RUNTIME_DIR": os.path.join(root, "run"),
+                "VANTILE_TEST_BINARY": BINARY,
+                "VANTILE_TEST_DIR": root,
+            }
+        )
+        # The driver starts this wrapper, which records the program's pid and exit code.
+        self.wrapper = os.path.join(root, "vantile-under-test")
+        with open(self.wrapper, "w") as f:
+            f.write(
+                '#!/bin/sh\n"$VANTILE_TEST_BINARY" "$@" &\nchild=$!\n'
+                'echo $child > "$VANTILE_TEST_DIR/pid"\nwait $child\n'
+                'echo $? > "$VANTILE_TEST_DIR/status"\n'
+            )
+        os.chmod(self.wrapper, 0o755)
+        port = free_port()
+        self.webdriver = subprocess.Popen(
+            ["WebKitWebDriver", "--port=%d" % port],
+            env=self.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        self.driver = Driver(port)
+        def ready():
+            try:
+                return self.driver.request("GET", "/status", timeout=2) or True
+            except OSError:
+                return False
+
+        wait_until("WebKitWebDriver", ready)
+
+    # Files the program writes.
+    def read(self, name):
+        try:
+            with open(os.path.join(self.root, name)) as f:
+                return f.read().strip() or None
+        except FileNotFoundError:
+            return None
+
+    def store(self, name):
+        """One of the program's key-value store files, or None when it was never written."""
+        try:
+            with open(os.path.join(self.data_dir, name), encoding="utf-8") as f:
+                return json.load(f)
+        except FileNotFoundError:
+            return None
+
+    def answer(self, *paths):
+        """Queues answers for the next dialogs ("" cancels one)."""
+        with open(self.answers, "a") as f:
+            for p in paths:
+                f.write(p + "\n")
+
+    def launch(self, *args):
+        for name in ("pid", "status"):
+            try:
+                os.remove(os.path.join(self.root, name))
+            except FileNotFoundError:
+                pass
+        self.driver.start(self.wrapper, ["--automation", "--test-dialogs=" + self.answers, *args])
+        wait_until(
+            "the page to load", lambda: self.driver.run("arguments[0](document.readyState)") == "complete"
+        )
+
+    def pid(self):
+        return int(wait_until("the program's pid", lambda: self.read("pid")))
+
+    def wait_exit(self, timeout=20):
+        return wait_until("the program to end", lambda: self.read("status"), timeout=timeout)
+
+    def kill(self):
+        """Ends the program as a crash would, and the session with it."""
+        pid = self.read("pid")
+        if pid and self.read("status") is None:
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.wait_exit()
+        self.driver.stop()
+
+    def close(self):
+        self.kill()
+        self.webdriver.terminate()
+        try:
+            self.webdriver.wait(10)
+        except subprocess.TimeoutExpired:
+            self.webdriver.kill()
+
+
+class Journey(unittest.TestCase):
+    """A display for the class; a fresh data folder and program for each test."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not BINARY:
+            raise RuntimeError("VANTILE_AUTOMATION_BINARY must name the automation program")
+        cls.xvfb, cls.display = start_xvfb()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.xvfb.terminate()
+        cls.xvfb.wait(10)
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="vantile-journey-")
+        self.app = Program(self.tmp, self.display)
+        self.d = self.app.driver
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+        self.addCleanup(self.app.close)
+
+    # Gestures and looks.
+    def wait_for(self, xpath, timeout=20):
+        return wait_until(xpath, lambda: self.d.find(xpath), timeout=timeout)
+
+    def gone(self, xpath, timeout=20):
+        wait_until("%s to go" % xpath, lambda: not self.d.find_all(xpath), timeout=timeout)
+
+    def press(self, text, timeout=20):
+        """Clicks the button with this text once it is there and enabled."""
+        el = wait_until(
+            "button %r" % text,
+            lambda: next((e for e in self.d.find_all(button(text)) if self.d.enabled(e)), None),
+            timeout=timeout,
+        )
+        self.d.click(el)
+        return el
+
+    def skip_tour(self):
+        self.wait_for("//dialog[.//h2[normalize-space()='Antes de empezar']]")
+        self.press("Saltar")
+        self.gone("//dialog[@open]")
+
+
+def check_project_file(test, path):
+    """The file is a whole ZIP archive that Python and unzip both read; returns its entries."""
+    with zipfile.ZipFile(path) as z:
+        test.assertIsNone(z.testzip())
+        names = z.namelist()
+        manifest = json.loads(z.read("manifest.json"))
+        document = json.loads(z.read("document.json"))
+    proc = subprocess.run(["unzip", "-t", path], capture_output=True, text=True)
+    test.assertEqual(proc.returncode, 0, proc.stdout + proc.stderr)
+    test.assertIn("No errors detected", proc.stdout)
+    return names, manifest, document
