@@ -322,6 +322,17 @@ class Journey(unittest.TestCase):
         self.d.click(el)
         return el
 
+    def wait_file(self, what, path, timeout=20):
+        """Waits for a file the program writes; an error banner shown meanwhile ends the wait."""
+
+        def written():
+            alerts = self.d.find_all("//*[@role='alert' and contains(@class,'md-banner')]")
+            if alerts:
+                raise RuntimeError("the program reports: %s" % self.d.prop(alerts[0], "textContent"))
+            return os.path.exists(path)
+
+        wait_until(what, written, timeout=timeout)
+
     def skip_tour(self):
         self.wait_for("//dialog[.//h2[normalize-space()='Antes de empezar']]")
         self.press("Saltar")
