@@ -149,7 +149,10 @@ it("sizes dialogs, lists and the name field by the stylesheet", async () => {
   const dialog = page.getByRole("dialog", { name: "Abrir un proyecto" });
   await dialog.waitFor();
   // 38rem asked for, the window less 32 given.
-  expect(await width(page, "dialog.dialogo")).toBe(468);
+  // Its layout width: the opening animation scales the drawing for a moment.
+  expect(await page.locator("dialog.dialogo").evaluate((d) => (d as HTMLElement).offsetWidth)).toBe(
+    468,
+  );
   await page.keyboard.press("Escape");
   await dialog.waitFor({ state: "detached" });
   await page.setViewportSize({ width: 1280, height: 700 });
