@@ -291,6 +291,21 @@ describe("Drive screens", () => {
     await rows.first().locator("button.md-list-item").click();
     await expect.poll(() => page.locator("#tab").count(), POLL).toBe(0);
     await expect.poll(() => page.locator("#nombre").textContent(), POLL).toBe(inDrive);
+
+    // A tab built anew whose listing fails shows Drive's words, not "Cargando…".
+    await page.evaluate(() =>
+      window.drive.google.scripted.push({
+        status: 503,
+        body: JSON.stringify({
+          error: { message: "Backend Error", errors: [{ reason: "backendError" }] },
+        }),
+      }),
+    );
+    await page.evaluate(() => window.drive.showTab(true));
+    await expect
+      .poll(() => page.locator("#tab p.md-banner.error").textContent(), POLL)
+      .toBe("Backend Error");
+    expect(await page.locator("#tab").textContent()).not.toContain("Cargando…");
     expect(problems).toEqual([]);
   });
 });

@@ -1,7 +1,10 @@
 // The open dialog with its local list, and the delete dialog's choices and promises.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, it } from "vitest";
+import { afterAll, beforeAll, expect, it, vi } from "vitest";
 import { launch, openShell, screenshot, serveShell, type Browser, type ShellPage } from "./support";
+
+// A real browser on a shared machine: slow, but not stuck.
+vi.setConfig({ testTimeout: 90_000 });
 
 let shell: ShellPage;
 let browser: Browser;

@@ -1,8 +1,11 @@
 // The editor screen's frame and the root screen's hold on the window: the top bar, saving,
 // keys, drops, project files handed over by the host and the close request.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, it } from "vitest";
+import { afterAll, beforeAll, expect, it, vi } from "vitest";
 import { launch, openShell, screenshot, serveShell, type Browser, type ShellPage } from "./support";
+
+// A real browser on a shared machine: slow, but not stuck.
+vi.setConfig({ testTimeout: 90_000 });
 
 let shell: ShellPage;
 let browser: Browser;

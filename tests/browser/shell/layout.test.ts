@@ -1,7 +1,10 @@
 // Design tokens and the geometry of the two screens at the window widths that matter.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, it } from "vitest";
+import { afterAll, beforeAll, expect, it, vi } from "vitest";
 import { launch, openShell, screenshot, serveShell, type Browser, type ShellPage } from "./support";
+
+// A real browser on a shared machine: slow, but not stuck.
+vi.setConfig({ testTimeout: 90_000 });
 
 let shell: ShellPage;
 let browser: Browser;
@@ -149,7 +152,10 @@ it("sizes dialogs, lists and the name field by the stylesheet", async () => {
   const dialog = page.getByRole("dialog", { name: "Abrir un proyecto" });
   await dialog.waitFor();
   // 38rem asked for, the window less 32 given.
-  expect(await width(page, "dialog.dialogo")).toBe(468);
+  // Its layout width: the opening animation scales the drawing for a moment.
+  expect(await page.locator("dialog.dialogo").evaluate((d) => (d as HTMLElement).offsetWidth)).toBe(
+    468,
+  );
   await page.keyboard.press("Escape");
   await dialog.waitFor({ state: "detached" });
   await page.setViewportSize({ width: 1280, height: 700 });

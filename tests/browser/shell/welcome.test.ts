@@ -1,11 +1,14 @@
 // The welcome screen, its top bar, the about dialog and the shortcuts sheet as the program
 // shows them, in Chromium over the fake host.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, it } from "vitest";
+import { afterAll, beforeAll, expect, it, vi } from "vitest";
 import { CREDITS } from "../../../editor/catalog";
 import { ASPECT_PRESETS, presetTitle } from "../../../editor/model";
 import { MODIFIER_HINTS, SHORTCUTS } from "../../../editor/shell/screens/shortcuts";
 import { launch, openShell, screenshot, serveShell, type Browser, type ShellPage } from "./support";
+
+// A real browser on a shared machine: slow, but not stuck.
+vi.setConfig({ testTimeout: 90_000 });
 
 let shell: ShellPage;
 let browser: Browser;
