@@ -61,7 +61,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     t->response->headers.clear();
     std::size_t sp = line.find(' ');
     std::size_t sp2 = sp == std::string::npos ? std::string::npos : line.find(' ', sp + 1);
-    t->response->status_text = sp2 == std::string::npos ? std::string() : trim(line.substr(sp2 + 1));
+    t->response->status_text =
+        sp2 == std::string::npos ? std::string() : trim(line.substr(sp2 + 1));
     return size * count;
   }
   std::size_t colon = line.find(':');
@@ -184,7 +185,8 @@ HttpResponse http_perform(HttpRequest request, const UrlCheck& check, const Http
       curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else if (request.method != "GET" || !request.body.empty()) {
       curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(request.body.size()));
       curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
     }
     CURLcode rc = curl_easy_perform(h);

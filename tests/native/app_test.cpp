@@ -129,12 +129,11 @@ struct RecordingBuilder {
 TEST(Assembly, RegistersStatesHandlerSetupHookAndListenerInThatOrder) {
   RecordingBuilder builder;
   host::assemble(builder, host::Args{"/usr/bin/vantile", "portada.vantile"}, test_platform());
-  EXPECT_EQ(builder.steps,
-            (std::vector<std::string>{"OauthState", "PendingOpen", "service opener", "service dialog",
-                                      "service fs", "service http", "service store",
-                                      "command handler", "service deep-link", "service updater",
-                                      "service process", "service single-instance", "setup hook",
-                                      "window listener"}));
+  EXPECT_EQ(builder.steps, (std::vector<std::string>{
+                               "OauthState", "PendingOpen", "service opener", "service dialog",
+                               "service fs", "service http", "service store", "command handler",
+                               "service deep-link", "service updater", "service process",
+                               "service single-instance", "setup hook", "window listener"}));
 }
 
 // A service that notes when the application sets it up.
