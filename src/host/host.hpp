@@ -51,7 +51,7 @@ struct Platform {
 // (between the services of the page and those of the process), the setup hook with `args` and
 // the window-event listener. Any builder with AppBuilder's registration calls will do.
 template <class Builder>
-Builder& assemble(Builder& builder, Args args, Platform platform = {}) {
+Builder& assemble(Builder& builder, Args args, const Platform& platform = {}) {
   builder.manage(std::make_shared<OauthState>());
   builder.manage(std::make_shared<PendingOpen>());
   builder.service(std::make_unique<shell::OpenerService>(platform.opener));
@@ -71,9 +71,9 @@ Builder& assemble(Builder& builder, Args args, Platform platform = {}) {
   return builder;
 }
 
-[[nodiscard]] inline shell::AppBuilder assemble(Args args, Platform platform = {}) {
+[[nodiscard]] inline shell::AppBuilder assemble(Args args, const Platform& platform = {}) {
   shell::AppBuilder builder;
-  assemble(builder, std::move(args), std::move(platform));
+  assemble(builder, std::move(args), platform);
   return builder;
 }
 
