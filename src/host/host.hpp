@@ -1,6 +1,7 @@
 // The native host: assembles the application on the shell and runs it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,13 +16,20 @@ namespace vantile::host {
 // The process's own command-line arguments, program path first, as the system gave them.
 using Args = std::vector<std::string>;
 
-// The program's own commands. None is provided by this build yet: every key answers
-// "not handled", which the bridge turns into "Command <key> not found".
+// The program's own ten commands on the desktop's keyring; any other key is left unanswered,
+// which the bridge turns into "Command <key> not found".
 bool dispatch_command(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply);
 
-// The setup hook, run once the window exists, with the process's own arguments. Always
-// succeeds, so start-up goes on whatever the arguments are.
+// The setup hook, run once the window exists, with the process's own arguments: hands the first
+// project file among them over to the page. Always succeeds, so start-up goes on whatever the
+// arguments are.
 void open_project_from_args(shell::AppHandle& app, const Args& args);
+
+// The single-instance service's callback: a later launch's arguments (program path first) and
+// working directory, delivered on the main thread.
+void on_second_instance(shell::AppHandle& app, const Args& args, const std::string& cwd);
+using SecondInstanceCallback =
+    std::function<void(shell::AppHandle&, const Args&, const std::string&)>;
 
 // Ends the program with exit code 0 when the window labelled exactly "main" is destroyed.
 void on_main_window_destroyed(shell::AppHandle& app, std::string_view label,

@@ -1,9 +1,22 @@
 #include "app.hpp"
 
+#include <cstdlib>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
 namespace vantile::shell {
+namespace {
+
+// $XDG_DATA_HOME/<identifier>, or ~/.local/share/<identifier> without it.
+std::string local_data_dir(const std::string& identifier) {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/" + identifier;
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.local/share/" + identifier;
+}
+
+}  // namespace
 
 AppBuilder& AppBuilder::service(std::unique_ptr<Service> service) {
   services_.push_back(std::move(service));
@@ -58,7 +71,11 @@ App::App(std::unique_ptr<manifest::Context> context, std::unique_ptr<Backend> ba
     : context_(std::move(context)),
       backend_(std::move(backend)),
       bridge_(context_->authority),
-      opener_scope_(context_->authority.opener_scope()) {
+      opener_scope_(context_->authority.opener_scope()),
+      fs_scope_(std::make_unique<manifest::FsScope>(
+          context_->authority.fs_patterns(),
+          std::map<std::string, std::string>{
+              {"APPLOCALDATA", local_data_dir(context_->config.identifier)}})) {
   events_.set_runner([this](const std::string& script) {
     if (backend_) backend_->run_script("main", script);
   });
@@ -96,6 +113,10 @@ void App::emit(std::string_view event, const Json& payload) {
 
 bool App::focus_window(std::string_view label) {
   return backend_->focus(label);
+}
+
+MainThreadPoster App::main_thread_poster() {
+  return backend_->main_thread_poster();
 }
 
 void App::on_ipc(const BridgeRequest& request, std::function<void(BridgeResponse)> respond) {

@@ -38,6 +38,10 @@ class AppHandle {
   virtual void exit(int code) = 0;
   virtual void emit(std::string_view event, const Json& payload) = 0;
   virtual bool focus_window(std::string_view label) = 0;
+  // Hands work from another thread back to the main thread (replies go out only from there).
+  [[nodiscard]] virtual MainThreadPoster main_thread_poster() = 0;
+  // The file-system service's scope: the local data folder plus the paths granted in this run.
+  [[nodiscard]] virtual manifest::FsScope& fs_scope() = 0;
 
  protected:
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
@@ -108,6 +112,8 @@ class App final : public AppHandle, private BackendHost, private WindowControl {
   void exit(int code) override;
   void emit(std::string_view event, const Json& payload) override;
   bool focus_window(std::string_view label) override;
+  [[nodiscard]] MainThreadPoster main_thread_poster() override;
+  [[nodiscard]] manifest::FsScope& fs_scope() override { return *fs_scope_; }
 
   [[nodiscard]] EventHub& events() { return events_; }
   // The backend-facing side, for tests that drive the application without a window system.
@@ -134,6 +140,7 @@ class App final : public AppHandle, private BackendHost, private WindowControl {
   std::shared_ptr<UrlOpener> opener_;
   // Compiled once: the permission list never changes while the program runs.
   manifest::UrlScope opener_scope_;
+  std::unique_ptr<manifest::FsScope> fs_scope_;
   int exit_code_ = 0;
 };
 

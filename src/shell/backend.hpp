@@ -14,6 +14,10 @@
 
 namespace vantile::shell {
 
+// Runs a task on the main thread, later. Callable from any thread, also after the application
+// has gone (the task is then dropped without running).
+using MainThreadPoster = std::function<void(std::function<void()>)>;
+
 // The calls a backend makes into the application, on the main thread unless said otherwise.
 class BackendHost {
  public:
@@ -50,6 +54,8 @@ class Backend {
   // Destroys the window once the current callback has returned; false for an unknown label.
   virtual bool destroy_later(std::string_view label) = 0;
   virtual bool focus(std::string_view label) = 0;
+  // How other threads hand work back to the event loop.
+  [[nodiscard]] virtual MainThreadPoster main_thread_poster() = 0;
 };
 
 }  // namespace vantile::shell

@@ -247,6 +247,20 @@ bool GtkBackend::focus(std::string_view label) {
   return true;
 }
 
+MainThreadPoster GtkBackend::main_thread_poster() {
+  // Only the default main context is touched, never the backend: the poster may outlive it.
+  return [](std::function<void()> task) {
+    auto* held = new std::function<void()>(std::move(task));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  };
+}
+
 namespace {
 
 // One request under the application's origin, answered from a worker thread's result.

@@ -34,6 +34,7 @@ class GtkBackend final : public Backend {
   void run_script(std::string_view label, const std::string& script) override;
   bool destroy_later(std::string_view label) override;
   bool focus(std::string_view label) override;
+  [[nodiscard]] MainThreadPoster main_thread_poster() override;
 
  private:
   static void on_app_scheme(WebKitURISchemeRequest* request, gpointer self);
