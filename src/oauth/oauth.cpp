@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -29,6 +30,7 @@ constexpr std::string_view kNotFoundBody =
 // What is read of a request after its line, so that closing does not reset the browser's view
 // of the answer; beyond this the rest is dropped.
 constexpr std::size_t kDrainLimit = 256 * 1024;
+constexpr std::chrono::milliseconds kDrainPause{100};
 
 Failure system_failure(std::string_view prefix, int code) {
   return Failure{std::string(prefix) + os_error(code)};
@@ -72,11 +74,12 @@ std::optional<std::string> read_request_line(int fd, Clock::time_point deadline)
   }
 }
 
-// Reads and drops what the browser still sends, until its end or the deadline.
+// Reads and drops what the browser still sends, until its end, a pause in its sending or the
+// deadline.
 void drain(int fd, Clock::time_point deadline) {
   char sink[4096];
   std::size_t total = 0;
-  while (total < kDrainLimit && readable_before(fd, deadline)) {
+  while (total < kDrainLimit && readable_before(fd, std::min(deadline, Clock::now() + kDrainPause))) {
     ssize_t got = ::recv(fd, sink, sizeof sink, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
