@@ -55,7 +55,8 @@ void run_async(shell::AppHandle& app, const CommandEnv& env, const shell::Reply&
   auto result = std::make_shared<std::optional<Result>>();
   run_blocking(
       *env.pool, app.main_thread_poster(), [result, work = std::move(work)] { *result = work(); },
-      [result, reply, finish = std::move(finish), prefix = std::string(interrupted)](TaskEnd end) {
+      [result, reply, finish = std::move(finish),
+       prefix = std::string(interrupted)](const TaskEnd& end) {
         if (end.abnormal || !*result) {
           reply(shell::Failure{prefix + end.description});
         } else {
@@ -98,7 +99,8 @@ void secret_command(shell::AppHandle& app, const shell::Call& call, const shell:
   if (call.key == "secret_get") {
     work = [store, key]() -> Answer {
       auto got = secrets::secret_get(*store, key);
-      if (auto* failure = std::get_if<secrets::Failure>(&got)) return shell::Failure{failure->message};
+      if (auto* failure = std::get_if<secrets::Failure>(&got))
+        return shell::Failure{failure->message};
       const auto& value = std::get<std::optional<std::string>>(got);
       return value ? Json(*value) : Json(nullptr);
     };

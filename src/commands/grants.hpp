@@ -12,7 +12,7 @@
 namespace vantile::commands {
 
 inline constexpr std::array<std::string_view, 5> kImageExtensions{"png", "jpg", "jpeg", "webp",
-                                                                   "gif"};
+                                                                  "gif"};
 
 // Each answers nothing on success, else the command's message. Grants go to `scope`.
 [[nodiscard]] std::optional<std::string> allow_project_file(manifest::FsScope& scope,

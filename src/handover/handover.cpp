@@ -101,7 +101,8 @@ void on_second_instance(shell::AppHandle& app, const std::vector<std::string>& a
 
 std::optional<std::string> take_pending_open(PendingOpen& pending) {
   std::optional<std::string> taken;
-  (void)pending.slot.with([&](std::optional<std::string>& held) { taken = std::exchange(held, {}); });
+  (void)pending.slot.with(
+      [&](std::optional<std::string>& held) { taken = std::exchange(held, {}); });
   return taken;
 }
 

@@ -26,7 +26,8 @@ struct PendingOpen {
 // True when the extension of the path's file name (after its last "."; none for a name without
 // one or whose only "." leads), with ASCII letters lower-cased, is one of `extensions`. "/" and
 // "\" both separate components; trailing separators and "." components are skipped.
-[[nodiscard]] bool has_extension(std::string_view path, std::span<const std::string_view> extensions);
+[[nodiscard]] bool has_extension(std::string_view path,
+                                 std::span<const std::string_view> extensions);
 
 // The first argument after the program path that names a project file, or nothing. Arguments
 // that are not valid UTF-8 are skipped.

@@ -7,8 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -29,7 +29,7 @@ constexpr std::string_view kNotFoundBody =
     "<!doctype html><html lang=\"es\"><head><meta charset=\"utf-8\"></head><body></body></html>";
 // What is read of a request after its line, so that closing does not reset the browser's view
 // of the answer; beyond this the rest is dropped.
-constexpr std::size_t kDrainLimit = 256 * 1024;
+constexpr std::size_t kDrainLimit = std::size_t{256} * 1024;
 constexpr std::chrono::milliseconds kDrainPause{100};
 
 Failure system_failure(std::string_view prefix, int code) {
@@ -79,7 +79,8 @@ std::optional<std::string> read_request_line(int fd, Clock::time_point deadline)
 void drain(int fd, Clock::time_point deadline) {
   char sink[4096];
   std::size_t total = 0;
-  while (total < kDrainLimit && readable_before(fd, std::min(deadline, Clock::now() + kDrainPause))) {
+  while (total < kDrainLimit &&
+         readable_before(fd, std::min(deadline, Clock::now() + kDrainPause))) {
     ssize_t got = ::recv(fd, sink, sizeof sink, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
@@ -172,7 +173,8 @@ std::optional<Failure> oauth_cancel(OauthState& state) {
 
 std::variant<Listener, Failure> take_listener(OauthState& state) {
   std::optional<Listener> taken;
-  bool ok = state.slot.with([&](std::optional<Listener>& held) { taken = std::exchange(held, {}); });
+  bool ok =
+      state.slot.with([&](std::optional<Listener>& held) { taken = std::exchange(held, {}); });
   if (!ok) return Failure{std::string(kBrokenState)};
   if (!taken) return Failure{std::string(kNoWait)};
   return std::move(*taken);

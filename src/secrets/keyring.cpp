@@ -70,8 +70,8 @@ TablePtr attributes(const std::string& key) {
 std::optional<std::string> KeyringSecretStore::read(const std::string& key) {
   ServicePtr service = connect();
   GError* error = nullptr;
-  ValuePtr value(secret_service_lookup_sync(service.get(), schema(), attributes(key).get(),
-                                            nullptr, &error));
+  ValuePtr value(
+      secret_service_lookup_sync(service.get(), schema(), attributes(key).get(), nullptr, &error));
   if (error != nullptr) fail(error);
   if (!value) return std::nullopt;
   gsize length = 0;
@@ -84,10 +84,9 @@ void KeyringSecretStore::write(const std::string& key, const std::string& value)
   ValuePtr secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
   std::string label = "Vantile: " + key;
   GError* error = nullptr;
-  gboolean stored =
-      secret_service_store_sync(service.get(), schema(), attributes(key).get(),
-                                SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(), nullptr,
-                                &error);
+  gboolean stored = secret_service_store_sync(service.get(), schema(), attributes(key).get(),
+                                              SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                              secret.get(), nullptr, &error);
   if (error != nullptr) fail(error);
   if (stored == FALSE) throw StoreError(failure_description("la entrada no se guardó"));
 }

@@ -34,12 +34,12 @@ std::string failure_description(std::string_view detail) {
 }
 
 std::string access_message(std::string_view key, std::string_view description) {
-  return "No se pudo acceder a «" + std::string(key) + "» en el llavero: " +
-         std::string(description);
+  return "No se pudo acceder a «" + std::string(key) +
+         "» en el llavero: " + std::string(description);
 }
 
 std::variant<std::optional<std::string>, Failure> secret_get(SecretStore& store,
-                                                            const std::string& key) {
+                                                             const std::string& key) {
   if (auto limit = key_limit(key)) return Failure{access_message(key, *limit)};
   try {
     std::optional<std::string> value = store.read(key);

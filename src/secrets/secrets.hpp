@@ -51,7 +51,7 @@ struct Failure {
 
 // The three commands' bodies, run on a blocking thread.
 [[nodiscard]] std::variant<std::optional<std::string>, Failure> secret_get(SecretStore& store,
-                                                                          const std::string& key);
+                                                                           const std::string& key);
 [[nodiscard]] std::optional<Failure> secret_set(SecretStore& store, const std::string& key,
                                                 const std::string& value);
 [[nodiscard]] std::optional<Failure> secret_delete(SecretStore& store, const std::string& key);

@@ -54,9 +54,10 @@ class Commands : public ::testing::Test {
     shell::AppBuilder builder;
     builder.manage(std::make_shared<host::OauthState>());
     builder.manage(std::make_shared<host::PendingOpen>());
-    builder.invoke_handler([this](shell::AppHandle& a, const shell::Call& c, const shell::Reply& r) {
-      return commands::dispatch_command(a, c, r, env);
-    });
+    builder.invoke_handler(
+        [this](shell::AppHandle& a, const shell::Call& c, const shell::Reply& r) {
+          return commands::dispatch_command(a, c, r, env);
+        });
     builder.setup([args = std::move(args)](shell::AppHandle& a) {
       handover::open_project_from_args(a, args, "/home/ana");
     });
@@ -117,7 +118,8 @@ TEST_F(Commands, EachCommandAnswersAndBadArgumentsAreRefusedByName) {
       {"secret_delete", R"({"key":"k"})", kNull},
       // Missing, mistyped and out-of-range arguments.
       {"allow_project_file", "{}", refused(bad + "allow_project_file necesita path (texto)")},
-      {"allow_image_file", R"({"path":42})", refused(bad + "allow_image_file necesita path (texto)")},
+      {"allow_image_file", R"({"path":42})",
+       refused(bad + "allow_image_file necesita path (texto)")},
       {"allow_export_file", R"({"path":null})",
        refused(bad + "allow_export_file necesita path (texto)")},
       {"oauth_wait", "{}", refused(bad + "oauth_wait necesita timeoutSecs (entero sin signo)")},
@@ -139,7 +141,8 @@ TEST_F(Commands, EachCommandAnswersAndBadArgumentsAreRefusedByName) {
        refused("Command allow_project_files not found")},
       {"oauth", "{}", refused("Command oauth not found")},
   };
-  for (const auto& c : cases) EXPECT_EQ(answer(c.key, c.body), c.expected) << c.key << " " << c.body;
+  for (const auto& c : cases)
+    EXPECT_EQ(answer(c.key, c.body), c.expected) << c.key << " " << c.body;
   // The refused secret_set wrote nothing; the good one wrote exactly its value.
   EXPECT_EQ(store->entries(), (std::map<std::string, std::string>{}));
 }
@@ -153,40 +156,71 @@ TEST_F(Commands, GrantsOpenExactlyThePathsTheyName) {
     std::vector<std::string> closed;  // what it still refuses
   };
   const std::vector<Case> cases = {
-      {"allow_project_file", "/home/ana/Proyectos/disco.vantile", "",
+      {"allow_project_file",
+       "/home/ana/Proyectos/disco.vantile",
+       "",
        {"/home/ana/Proyectos/disco.vantile", "/home/ana/Proyectos/disco.vantile.tmp"},
        {"/home/ana/Proyectos", "/home/ana/Proyectos/otro.vantile",
         "/home/ana/Proyectos/disco.vantile.bak"}},
-      {"allow_project_file", "/home/ana/DISCO.VANTILE", "",
-       {"/home/ana/DISCO.VANTILE", "/home/ana/DISCO.VANTILE.tmp"}, {}},
+      {"allow_project_file",
+       "/home/ana/DISCO.VANTILE",
+       "",
+       {"/home/ana/DISCO.VANTILE", "/home/ana/DISCO.VANTILE.tmp"},
+       {}},
       {"allow_project_file", "/home/ana/copia.Vantile", "", {"/home/ana/copia.Vantile"}, {}},
-      {"allow_project_file", "/home/ana/disco.vantile.bak",
-       "No es un archivo .vantile: /home/ana/disco.vantile.bak", {},
+      {"allow_project_file",
+       "/home/ana/disco.vantile.bak",
+       "No es un archivo .vantile: /home/ana/disco.vantile.bak",
+       {},
        {"/home/ana/disco.vantile.bak"}},
       {"allow_project_file", "/a/b.zip", "No es un archivo .vantile: /a/b.zip", {}, {"/a/b.zip"}},
       {"allow_project_file", "antile", "No es un archivo .vantile: antile", {}, {}},
       // The last eight characters decide, not the file name: a bare ".vantile" passes the test.
       {"allow_project_file", "/tmp/.vantile", "", {"/tmp/.vantile", "/tmp/.vantile.tmp"}, {}},
       // Wildcards are taken literally.
-      {"allow_project_file", "/home/ana/*.vantile", "", {"/home/ana/*.vantile"},
+      {"allow_project_file",
+       "/home/ana/*.vantile",
+       "",
+       {"/home/ana/*.vantile"},
        {"/home/ana/x.vantile"}},
       // The service refuses a relative path; its own text is the reason.
-      {"allow_project_file", "disco.vantile",
-       "No se pudo autorizar disco.vantile: forbidden path: disco.vantile", {}, {}},
+      {"allow_project_file",
+       "disco.vantile",
+       "No se pudo autorizar disco.vantile: forbidden path: disco.vantile",
+       {},
+       {}},
       {"allow_image_file", "/fotos/foto.JPG", "", {"/fotos/foto.JPG"}, {"/fotos/foto.JPG.tmp"}},
       {"allow_image_file", "/fotos/a.b.webp", "", {"/fotos/a.b.webp"}, {}},
       {"allow_image_file", "/fotos/imagen.Gif", "", {"/fotos/imagen.Gif"}, {}},
-      {"allow_image_file", "/fotos/foto.tiff",
-       "No es una imagen que Vantile sepa leer: /fotos/foto.tiff", {}, {"/fotos/foto.tiff"}},
-      {"allow_image_file", "/fotos/foto", "No es una imagen que Vantile sepa leer: /fotos/foto", {},
+      {"allow_image_file",
+       "/fotos/foto.tiff",
+       "No es una imagen que Vantile sepa leer: /fotos/foto.tiff",
+       {},
+       {"/fotos/foto.tiff"}},
+      {"allow_image_file",
+       "/fotos/foto",
+       "No es una imagen que Vantile sepa leer: /fotos/foto",
+       {},
        {"/fotos/foto"}},
-      {"allow_image_file", "/fotos/.png", "No es una imagen que Vantile sepa leer: /fotos/.png", {},
+      {"allow_image_file",
+       "/fotos/.png",
+       "No es una imagen que Vantile sepa leer: /fotos/.png",
+       {},
        {"/fotos/.png"}},
-      {"allow_image_file", "foto.png", "No se pudo autorizar foto.png: forbidden path: foto.png", {},
+      {"allow_image_file",
+       "foto.png",
+       "No se pudo autorizar foto.png: forbidden path: foto.png",
+       {},
        {}},
-      {"allow_export_file", "/exportes/portada 1080x1350.jpeg", "",
-       {"/exportes/portada 1080x1350.jpeg"}, {"/exportes/portada 1080x1350.jpeg.tmp"}},
-      {"allow_export_file", "portada.bmp", "Extensión no permitida para exportar: portada.bmp", {},
+      {"allow_export_file",
+       "/exportes/portada 1080x1350.jpeg",
+       "",
+       {"/exportes/portada 1080x1350.jpeg"},
+       {"/exportes/portada 1080x1350.jpeg.tmp"}},
+      {"allow_export_file",
+       "portada.bmp",
+       "Extensión no permitida para exportar: portada.bmp",
+       {},
        {}},
   };
   for (const auto& c : cases) {
@@ -214,8 +248,11 @@ TEST_F(Commands, ASecondLaunchHandsOverItsNewestProjectOnce) {
   EXPECT_EQ(answer("take_pending_open", "{}"), (Answer{200, R"("/home/ana/sub/disco.vantile")"}));
 
   // Without a project argument nothing happens at all.
-  for (const host::Args& args : std::vector<host::Args>{
-           {}, {"/usr/bin/vantile"}, {"/opt/x.vantile"}, {"/usr/bin/vantile", "nota.txt", ".vantile"}}) {
+  for (const host::Args& args :
+       std::vector<host::Args>{{},
+                               {"/usr/bin/vantile"},
+                               {"/opt/x.vantile"},
+                               {"/usr/bin/vantile", "nota.txt", ".vantile"}}) {
     handover::on_second_instance(*app, args, "/tmp");
   }
   EXPECT_EQ(open_events(), 3U);
@@ -261,8 +298,7 @@ TEST_F(Commands, SecretCommandsAnswerFromTheMainThreadAfterTheStoreCall) {
   EXPECT_FALSE(set.answered());
   ASSERT_TRUE(queue->pump_until([&] { return set.answered(); }, 5s));
   EXPECT_EQ((*set.response)->body, "null");
-  EXPECT_EQ(answer("secret_get", R"({"key":"google-refresh-token"})"),
-            (Answer{200, R"("1//ñ😀")"}));
+  EXPECT_EQ(answer("secret_get", R"({"key":"google-refresh-token"})"), (Answer{200, R"("1//ñ😀")"}));
   EXPECT_EQ(answer("secret_delete", R"({"key":"google-refresh-token"})"), kNull);
   EXPECT_EQ(answer("secret_get", R"({"key":"google-refresh-token"})"), kNull);
 
@@ -305,15 +341,24 @@ TEST(HasExtension, ComparesTheFileNamesExtensionInAnyAsciiCase) {
     bool expected;
   };
   const std::vector<Case> cases = {
-      {"Portada.vantile", true},        {"C:\\Proyectos\\Portada.VANTILE", true},
-      {"copia.tar.Vantile", true},      {"/discos/x.vantile/", true},
-      {"/discos/x.vantile/.", true},    {"..vantile", true},
-      {"Portada.vantile.tmp", false},   {".vantile", false},
-      {"/discos/.vantile", false},      {"Portada.vantilex", false},
-      {"Portada.", false},              {"Portada", false},
-      {"..", false},                    {"/", false},
-      {"", false},                      {"x.VANTİLE", false},
-      {"x.vantil\xff", false},          {"carpeta.vantile/..", false},
+      {"Portada.vantile", true},
+      {"C:\\Proyectos\\Portada.VANTILE", true},
+      {"copia.tar.Vantile", true},
+      {"/discos/x.vantile/", true},
+      {"/discos/x.vantile/.", true},
+      {"..vantile", true},
+      {"Portada.vantile.tmp", false},
+      {".vantile", false},
+      {"/discos/.vantile", false},
+      {"Portada.vantilex", false},
+      {"Portada.", false},
+      {"Portada", false},
+      {"..", false},
+      {"/", false},
+      {"", false},
+      {"x.VANTİLE", false},
+      {"x.vantil\xff", false},
+      {"carpeta.vantile/..", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(handover::has_extension(c.path, project), c.expected) << c.path;

@@ -43,10 +43,10 @@ std::optional<std::string> lookup(const std::string& key) {
 }
 
 std::size_t items(const std::string& key) {
-  Tool t = run("secret-tool search --all service com.vantile.app account " + quoted(key) +
-               " 2>&1");
+  Tool t = run("secret-tool search --all service com.vantile.app account " + quoted(key) + " 2>&1");
   std::size_t n = 0;
-  for (std::size_t at = t.out.find("\n[/"); at != std::string::npos; at = t.out.find("\n[/", at + 1)) {
+  for (std::size_t at = t.out.find("\n[/"); at != std::string::npos;
+       at = t.out.find("\n[/", at + 1)) {
     ++n;
   }
   return n + (t.out.rfind("[/", 0) == 0 ? 1 : 0);

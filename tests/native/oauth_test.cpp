@@ -148,7 +148,7 @@ TEST(Oauth, TheRedirectIsAcceptedAfterRequestsThatAreNot) {
       request("GET"),
       request("GET /oauth?code=\xc3\x28 HTTP/1.1"),
       // A request line longer than the read buffer.
-      request("GET /oauth?code=" + std::string(10 * 1024, 'a') + " HTTP/1.1"),
+      request("GET /oauth?code=" + std::string(std::size_t{10} * 1024, 'a') + " HTTP/1.1"),
   };
   for (const auto& bytes : refused) {
     int fd = connect_to(port);
@@ -160,7 +160,7 @@ TEST(Oauth, TheRedirectIsAcceptedAfterRequestsThatAreNot) {
   // A header block far longer than the buffer: the answer still arrives whole, without a reset.
   int fd = connect_to(port);
   send_text(fd, "GET /oauth?state=s%20t&code=4/0A HTTP/1.1\r\nX-Relleno: " +
-                    std::string(20 * 1024, 'x') + "\r\n\r\n");
+                    std::string(std::size_t{20} * 1024, 'x') + "\r\n\r\n");
   EXPECT_EQ(read_answer(fd), kOk);
   ::close(fd);
   EXPECT_EQ(url_of(waited), "http://127.0.0.1/oauth?state=s%20t&code=4/0A");

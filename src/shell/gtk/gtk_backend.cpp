@@ -250,14 +250,16 @@ bool GtkBackend::focus(std::string_view label) {
 MainThreadPoster GtkBackend::main_thread_poster() {
   // Only the default main context is touched, never the backend: the poster may outlive it.
   return [](std::function<void()> task) {
-    auto* held = new std::function<void()>(std::move(task));
+    using Task = std::function<void()>;
+    // The main loop owns the task from here; its destroy notification frees it.
+    auto held = std::make_unique<Task>(std::move(task));
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
+          (*static_cast<Task*>(data))();
           return G_SOURCE_REMOVE;
         },
-        held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        held.release(), [](gpointer data) { std::unique_ptr<Task>(static_cast<Task*>(data)); });
   };
 }
 
