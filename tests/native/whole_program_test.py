@@ -12,6 +12,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -129,7 +130,9 @@ class WholeProgram(unittest.TestCase):
                 if time.time() > deadline:
                     raise
                 time.sleep(0.2)
-        cls.driver.start(cls.wrapper, ["--automation"])
+        # Started as the desktop starts it for a project file: the path after the program's own.
+        cls.project = os.path.join(cls.tmp, "Portada del disco.VANTILE")
+        cls.driver.start(cls.wrapper, ["--automation", "notas.txt", cls.project, "otro.vantile"])
         cls.wait_for_page()
 
     @classmethod
@@ -191,6 +194,44 @@ class WholeProgram(unittest.TestCase):
         self.assertEqual(page["margin"], "0px")  # the stylesheet applied
         self.assertTrue(page["secure"])
         self.assertEqual((page["width"], page["height"]), (1280, 800))
+
+    def test_1b_project_named_at_start_is_handed_over_once(self):
+        self.assertEqual(self.invoke("take_pending_open"), ["ok", self.project])
+        self.assertEqual(self.invoke("take_pending_open"), ["ok", None])
+        self.assertEqual(self.invoke("allow_project_file", {"path": self.project}), ["ok", None])
+        self.assertEqual(
+            self.invoke("allow_image_file", {"path": "/tmp/foto.tiff"}),
+            ["err", "No es una imagen que Vantile sepa leer: /tmp/foto.tiff"],
+        )
+
+    def test_1c_oauth_redirect_reaches_the_page(self):
+        started = self.invoke("oauth_start")
+        self.assertEqual(started[0], "ok", started)
+        port = started[1]
+        answers = []
+
+        def browser():
+            time.sleep(0.5)
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as c:
+                c.sendall(b"GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                answers.append(c.makefile("rb").read())
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as c:
+                c.sendall(b"GET /oauth?state=e2e&code=4%2F0Ab HTTP/1.1\r\nHost: x\r\n\r\n")
+                answers.append(c.makefile("rb").read())
+
+        t = threading.Thread(target=browser)
+        t.start()
+        waited = self.invoke("oauth_wait", {"timeoutSecs": 20})
+        t.join(20)
+        self.assertEqual(waited, ["ok", "http://127.0.0.1/oauth?state=e2e&code=4%2F0Ab"])
+        self.assertTrue(answers[0].startswith(b"HTTP/1.1 404 Not Found\r\n"), answers)
+        self.assertTrue(answers[1].startswith(b"HTTP/1.1 200 OK\r\n"), answers)
+        self.assertIn("Listo. Ya puedes volver a Vantile.".encode(), answers[1])
+        self.assertEqual(
+            self.invoke("oauth_wait", {"timeoutSecs": 1}),
+            ["err", "No hay ninguna espera de OAuth abierta"],
+        )
+        self.assertEqual(self.invoke("oauth_cancel"), ["ok", None])
 
     def test_2_policy_header_is_sent_and_blocks_inline_scripts(self):
         result = self.driver.run(
