@@ -28,11 +28,8 @@ std::string string_arg(const shell::Call& call, const char* key) {
 
 std::uint64_t unsigned_arg(const shell::Call& call, const char* key) {
   auto it = call.args.find(key);
+  // Only whole numbers of at least zero: no fraction, no sign, no text.
   if (it == call.args.end() || !it->is_number_unsigned()) {
-    // Integers that JSON reads as signed are fine when they are not negative.
-    if (it != call.args.end() && it->is_number_integer() && it->get<std::int64_t>() >= 0) {
-      return it->get<std::uint64_t>();
-    }
     throw ArgumentError(call.key, key, "entero sin signo");
   }
   return it->get<std::uint64_t>();

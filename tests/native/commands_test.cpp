@@ -127,6 +127,8 @@ TEST_F(Commands, EachCommandAnswersAndBadArgumentsAreRefusedByName) {
        refused(bad + "oauth_wait necesita timeoutSecs (entero sin signo)")},
       {"oauth_wait", R"({"timeoutSecs":1.5})",
        refused(bad + "oauth_wait necesita timeoutSecs (entero sin signo)")},
+      {"oauth_wait", R"({"timeoutSecs":0.0})",
+       refused(bad + "oauth_wait necesita timeoutSecs (entero sin signo)")},
       {"oauth_wait", R"({"timeoutSecs":"300"})",
        refused(bad + "oauth_wait necesita timeoutSecs (entero sin signo)")},
       {"secret_get", R"({"clave":"k"})", refused(bad + "secret_get necesita key (texto)")},
@@ -236,7 +238,9 @@ TEST_F(Commands, GrantsOpenExactlyThePathsTheyName) {
 
 TEST_F(Commands, ASecondLaunchHandsOverItsNewestProjectOnce) {
   listen_for_open();
-  handover::on_second_instance(*app, {"/usr/bin/vantile", "a.txt", "primero.vantile"}, "/tmp/uno");
+  // Through the single-instance service's callback, as a later launch arrives.
+  host::SecondInstanceCallback callback = &host::on_second_instance;
+  callback(*app, {"/usr/bin/vantile", "a.txt", "primero.vantile"}, "/tmp/uno");
   handover::on_second_instance(*app, {"/usr/bin/vantile", "/discos/segundo.VANTILE"}, "/tmp/dos");
   EXPECT_EQ(open_events(), 2U);
   EXPECT_EQ(log->focused.size(), 2U);
