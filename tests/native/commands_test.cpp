@@ -79,9 +79,15 @@ class Commands : public ::testing::Test {
               200);
   }
 
+  // The deliveries of "project-open-requested" to the page's handler 7, each with a null payload.
   [[nodiscard]] std::size_t open_events() const {
     std::size_t n = 0;
-    for (const auto& s : log->scripts) n += s.find("project-open-requested") != std::string::npos;
+    for (const auto& s : log->scripts) {
+      if (s.find("project-open-requested") == std::string::npos) continue;
+      EXPECT_EQ(s.rfind("window.__VANTILE_IPC__.__dispatch(7, ", 0), 0U) << s;
+      EXPECT_NE(s.find(R"("payload":null)"), std::string::npos) << s;
+      ++n;
+    }
     return n;
   }
 
