@@ -44,7 +44,8 @@ Builder& assemble(Builder& builder, Args args) {
   builder.manage(std::make_shared<PendingOpen>());
   // The URL opener, dialogs, file system, HTTP and key-value store services register here.
   builder.invoke_handler(&dispatch_command);
-  // Then deep link, updater, process control and single instance.
+  // Then deep link, updater, process control and single instance, whose callback for a later
+  // launch is on_second_instance.
   builder.setup(
       [args = std::move(args)](shell::AppHandle& app) { open_project_from_args(app, args); });
   builder.on_window_event(&on_main_window_destroyed);

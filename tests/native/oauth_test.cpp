@@ -129,6 +129,8 @@ TEST(Oauth, RequestLinesAcceptedOnlyForGetWithACodeOrAnError) {
       {"GET\r\n", std::nullopt},
       {"GET /oauth?CODE=1 HTTP/1.1\r\n", std::nullopt},
       {"GET /oauth?code=\xff HTTP/1.1\r\n", std::nullopt},
+      {"GET /oauth?code=\xed\xa0\x80 HTTP/1.1\r\n", std::nullopt},
+      {"GET /oauth?code=\xc0\xaf HTTP/1.1\r\n", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(oauth::accepted_target(c.line), c.target) << c.line;
