@@ -6,6 +6,7 @@
 #include "../handover/handover.hpp"
 #include "../oauth/oauth.hpp"
 #include "../secrets/keyring.hpp"
+#include "app_access.hpp"
 #include "grants.hpp"
 
 namespace vantile::commands {
@@ -51,7 +52,7 @@ void run_async(shell::AppHandle& app, const CommandEnv& env, const shell::Reply&
                std::string_view interrupted) {
   auto result = std::make_shared<std::optional<Result>>();
   run_blocking(
-      *env.pool, app.main_thread_poster(), [result, work = std::move(work)] { *result = work(); },
+      *env.pool, main_thread_of(app), [result, work = std::move(work)] { *result = work(); },
       [result, reply, finish = std::move(finish),
        prefix = std::string(interrupted)](const TaskEnd& end) {
         if (end.abnormal || !*result) {
@@ -114,15 +115,16 @@ void secret_command(shell::AppHandle& app, const shell::Call& call, const shell:
 void run_command(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
                  const CommandEnv& env) {
   const std::string& name = call.key;
+  Granter grant = [&app](const std::string& path) { grant_file(app, path); };
   if (name == "take_pending_open") {
     auto path = handover::take_pending_open(app.state<handover::PendingOpen>());
     reply(path ? Json(*path) : Json(nullptr));
   } else if (name == "allow_project_file") {
-    answer_null_or(reply, allow_project_file(app.fs_scope(), string_arg(call, "path")));
+    answer_null_or(reply, allow_project_file(grant, string_arg(call, "path")));
   } else if (name == "allow_image_file") {
-    answer_null_or(reply, allow_image_file(app.fs_scope(), string_arg(call, "path")));
+    answer_null_or(reply, allow_image_file(grant, string_arg(call, "path")));
   } else if (name == "allow_export_file") {
-    answer_null_or(reply, allow_export_file(app.fs_scope(), string_arg(call, "path")));
+    answer_null_or(reply, allow_export_file(grant, string_arg(call, "path")));
   } else if (name == "oauth_start") {
     auto started = oauth::oauth_start(app.state<oauth::OauthState>());
     if (auto* port = std::get_if<std::uint16_t>(&started)) {

@@ -3,23 +3,25 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "../../manifest/scopes.hpp"
 
 namespace vantile::commands {
 
 inline constexpr std::array<std::string_view, 5> kImageExtensions{"png", "jpg", "jpeg", "webp",
                                                                   "gif"};
 
-// Each answers nothing on success, else the command's message. Grants go to `scope`.
-[[nodiscard]] std::optional<std::string> allow_project_file(manifest::FsScope& scope,
+// Grants one exact path; throws with the file-system service's text when it refuses it.
+using Granter = std::function<void(const std::string& path)>;
+
+// Each answers nothing on success, else the command's message.
+[[nodiscard]] std::optional<std::string> allow_project_file(const Granter& grant,
                                                             const std::string& path);
-[[nodiscard]] std::optional<std::string> allow_image_file(manifest::FsScope& scope,
+[[nodiscard]] std::optional<std::string> allow_image_file(const Granter& grant,
                                                           const std::string& path);
-[[nodiscard]] std::optional<std::string> allow_export_file(manifest::FsScope& scope,
+[[nodiscard]] std::optional<std::string> allow_export_file(const Granter& grant,
                                                            const std::string& path);
 
 }  // namespace vantile::commands

@@ -89,6 +89,11 @@ struct PendingCall {
   [[nodiscard]] bool answered() const { return response->has_value(); }
 };
 
+// Whether the file-system service would now touch `path`.
+inline bool granted(shell::AppHandle& app, const std::string& path) {
+  return app.fs_scope().allows(path);
+}
+
 inline PendingCall send(shell::App& app, const std::string& key, const std::string& body) {
   shell::BridgeRequest r;
   r.method = "POST";

@@ -235,11 +235,25 @@ TEST_F(Commands, GrantsOpenExactlyThePathsTheyName) {
     shell::Json body = {{"path", c.path}};
     Answer got = answer(c.key, body.dump());
     EXPECT_EQ(got, c.failure.empty() ? kNull : refused(c.failure)) << c.key << " " << c.path;
-    for (const auto& p : c.opened) EXPECT_TRUE(app->fs_scope().allows(p)) << c.path << " → " << p;
-    for (const auto& p : c.closed) EXPECT_FALSE(app->fs_scope().allows(p)) << c.path << " → " << p;
+    for (const auto& p : c.opened) EXPECT_TRUE(granted(*app, p)) << c.path << " → " << p;
+    for (const auto& p : c.closed) EXPECT_FALSE(granted(*app, p)) << c.path << " → " << p;
   }
   // Granting again changes nothing and still succeeds.
   EXPECT_EQ(answer("allow_image_file", R"({"path":"/fotos/foto.JPG"})"), kNull);
+}
+
+TEST(Grants, AFailedTemporaryGrantNamesTheProjectAndKeepsTheFirstGrant) {
+  std::vector<std::string> done;
+  commands::Granter refuse_tmp = [&](const std::string& path) {
+    if (path.ends_with(".tmp")) throw std::runtime_error("sin permiso");
+    done.push_back(path);
+  };
+  EXPECT_EQ(commands::allow_project_file(refuse_tmp, "/discos/a.vantile"),
+            "No se pudo autorizar el temporal de /discos/a.vantile: sin permiso");
+  EXPECT_EQ(done, std::vector<std::string>{"/discos/a.vantile"});
+  commands::Granter refuse_all = [](const std::string&) { throw std::runtime_error("no"); };
+  EXPECT_EQ(commands::allow_export_file(refuse_all, "/x/a.gif"),
+            "No se pudo autorizar /x/a.gif: no");
 }
 
 TEST_F(Commands, ASecondLaunchHandsOverItsNewestProjectOnce) {
