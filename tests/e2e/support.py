@@ -248,6 +248,8 @@ class Program:
                 f.write(p + "\n")
 
     def launch(self, *args):
+        # Each run of the program reads the answers from the first line again.
+        open(self.answers, "w").close()
         for name in ("pid", "status"):
             try:
                 os.remove(os.path.join(self.root, name))
@@ -263,6 +265,17 @@ class Program:
 
     def wait_exit(self, timeout=20):
         return wait_until("the program to end", lambda: self.read("status"), timeout=timeout)
+
+    def close_window(self):
+        """The close button of the window's title bar; answers the program's exit code."""
+        import x11
+
+        asked = x11.close_windows_of(self.env["DISPLAY"], self.pid())
+        if asked == 0:
+            raise AssertionError("the program has no window to close")
+        status = self.wait_exit()
+        self.driver.stop()
+        return status
 
     def kill(self):
         """Ends the program as a crash would, and the session with it."""

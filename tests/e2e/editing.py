@@ -1,0 +1,89 @@
+"""Gestures of the editor screen shared by the journeys: what a user clicks and types."""
+
+from support import CONTROL, button, wait_until
+
+WORKSPACE = "//*[contains(@class,'workspace')]"
+NAME_FIELD = "//input[@aria-label='Nombre del proyecto']"
+TEXT_AREA = "//textarea[@aria-label='Contenido del texto']"
+
+
+def blank_project(j):
+    j.press("Empezar en blanco")
+    j.wait_for(WORKSPACE)
+
+
+def rename(j, name):
+    field = j.wait_for(NAME_FIELD)
+    j.d.click(field)
+    j.d.keys((CONTROL, "a"))
+    j.d.type(field, name + "\ue007")
+    wait_until("the new name", lambda: j.d.prop(field, "title") == name)
+
+
+def add_from_menu(j, label):
+    j.press("Añadir elemento")
+    j.d.click(j.wait_for("//*[@role='menuitem'][.//span[normalize-space()='%s']]" % label))
+
+
+def add_text(j, text):
+    """Adds a text element and types its content into the inspector."""
+    add_from_menu(j, "Texto")
+    area = j.wait_for(TEXT_AREA)
+    j.d.click(area)
+    j.d.keys((CONTROL, "a"))
+    j.d.type(area, text)
+    wait_until("the typed text", lambda: j.d.prop(area, "value") == text)
+
+
+def add_sticker(j, query, name):
+    add_from_menu(j, "Pegatina")
+    search = j.wait_for("//input[@aria-label='Buscar pegatinas']")
+    j.d.type(search, query)
+    j.d.click(j.wait_for("//div[contains(@class,'pegatinas-panel')]//button[@title='%s']" % name))
+    j.gone("//div[contains(@class,'pegatinas-panel')]")
+
+
+def layers(j):
+    """The names in the layers panel, top first."""
+    return [
+        j.d.prop(e, "textContent")
+        for e in j.d.find_all("//section[contains(@class,'capas')]//span[contains(@class,'nombre')]")
+    ]
+
+
+def history(j):
+    """The rows of the history panel ("Registro"), newest first."""
+    if not j.d.find_all("//section[contains(@class,'registro')]"):
+        j.press("Registro")
+    j.wait_for("//section[contains(@class,'registro')]")
+    return [
+        j.d.prop(e, "textContent")
+        for e in j.d.find_all("//section[contains(@class,'registro')]//li//span[contains(@class,'que')]")
+    ]
+
+
+def gallery(j):
+    if not j.d.find_all("//section[contains(@class,'galeria')]"):
+        j.press("Galería")
+    return j.wait_for("//section[contains(@class,'galeria')]")
+
+
+def text_of_layer(j, name):
+    """Selects a layer by its name and reads the text inspector's content."""
+    j.d.click(
+        j.wait_for(
+            "//section[contains(@class,'capas')]//li/span[contains(@class,'nombre') and normalize-space()='%s']"
+            % name
+        )
+    )
+    return j.d.prop(j.wait_for(TEXT_AREA), "value")
+
+
+def save_as(j, path):
+    j.app.answer(path)
+    j.press("Más formas de guardar")
+    j.d.click(j.wait_for("//*[@role='menuitem'][.//span[normalize-space()='Guardar como…']]"))
+
+
+def undo_button_enabled(j):
+    return j.d.enabled(j.d.find(button("Deshacer")))
