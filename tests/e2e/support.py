@@ -45,6 +45,10 @@ def start_xvfb():
     return proc, ":" + display
 
 
+class NoSuchElement(AssertionError):
+    pass
+
+
 def wait_until(what, check, timeout=20.0, step=0.1):
     """Polls `check` until it returns something true; returns that value."""
     deadline = time.time() + timeout
@@ -52,9 +56,9 @@ def wait_until(what, check, timeout=20.0, step=0.1):
     while True:
         try:
             last = check()
-        except AssertionError as e:  # WebDriver answers "no such element" this way
+        except NoSuchElement as e:
             last = e
-        if last and not isinstance(last, AssertionError):
+        if last and not isinstance(last, NoSuchElement):
             return last
         if time.time() > deadline:
             raise AssertionError("timed out waiting for %s (last: %r)" % (what, last))
@@ -62,10 +66,6 @@ def wait_until(what, check, timeout=20.0, step=0.1):
 
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
-
-
-class NoSuchElement(AssertionError):
-    pass
 
 
 class Driver:

@@ -1,0 +1,164 @@
+"""Crash safety: the program is killed at random moments while it edits and saves.
+
+After every kill the project file is a whole archive with the old or the new content, and the
+project's workspace reopens in the program at the last edit it had written. The number of kills
+is VANTILE_CRASH_KILLS (default 10); the figures are printed at the end.
+"""
+
+import json
+import os
+import random
+import signal
+import threading
+import time
+import zipfile
+
+import editing as e
+from support import Journey, check_project_file, wait_until
+
+KILLS = int(os.environ.get("VANTILE_CRASH_KILLS", "10"))
+START = "Hola"
+
+
+def read_history(path):
+    """The complete lines of a history file, and whether its last line was cut short."""
+    try:
+        with open(path, "rb") as f:
+            raw = f.read()
+    except FileNotFoundError:
+        return [], False
+    lines = raw.split(b"\n")
+    torn = lines[-1] != b""  # every line written whole ends with a line feed
+    entries = []
+    for i, line in enumerate(lines[:-1]):
+        entries.append(json.loads(line))  # a broken line before the last one fails here
+    if torn:
+        try:
+            json.loads(lines[-1])
+        except ValueError:
+            pass
+    return entries, torn
+
+
+def text_after(entries, element_id, start):
+    """The text element's content once the given history entries are applied in order."""
+    text = start
+    for entry in entries:
+        op = entry["op"]
+        if op.get("type") == "element.update" and op.get("id") == element_id:
+            text = op["after"].get("text", text)
+    return text
+
+
+class CrashSafety(Journey):
+    def text_id(self, workspace):
+        with open(os.path.join(workspace, "document.json"), encoding="utf-8") as f:
+            doc = json.load(f)
+        return next(el for el in doc["elements"] if el["type"] == "text")["id"]
+
+    def kill_at(self, delay):
+        pid = self.app.pid()
+        timer = threading.Timer(delay, lambda: os.kill(pid, signal.SIGKILL))
+        timer.start()
+        return timer
+
+    def open_workspace_copy(self, name):
+        self.press("Abrir un proyecto…")
+        item = self.wait_for(
+            "//dialog[@open]//ul[contains(@class,'lista-proyectos')]//button[.//strong[normalize-space()='%s']]"
+            % name
+        )
+        self.d.click(item)
+        field = self.wait_for(e.NAME_FIELD)
+        wait_until("the project", lambda: self.d.prop(field, "value") == name)
+
+    def test_kills_while_editing_and_saving_lose_nothing_written(self):
+        app, d = self.app, self.d
+        rng = random.Random(os.environ.get("VANTILE_CRASH_SEED", "vantile"))
+        path = os.path.join(app.home, "choque.vantile")
+
+        app.launch()
+        self.skip_tour()
+        e.blank_project(self)
+        e.rename(self, "Choque")
+        e.add_text(self, START)
+        e.save_as(self, path)
+        self.wait_file("the first save", path)
+        project_id = check_project_file(self, path)[1]["projectId"]
+        workspace = os.path.join(app.data_dir, "projects", project_id)
+        element = self.text_id(workspace)
+        typed = START  # everything ever typed, in order: every state is a prefix of it
+        figures = dict.fromkeys(
+            ["kills", "during_save", "during_edit", "tmp_left", "torn_history", "file_changed"], 0
+        )
+        file_text = START
+        # How long one save takes here, from the gesture to the renamed file: kills during
+        # saves are spread over that span.
+        save_time = 0
+        for chunk in "xy":
+            before = os.stat(path).st_mtime_ns
+            d.type(d.find(e.TEXT_AREA), chunk)
+            typed += chunk
+            start = time.time()
+            e.save_as(self, path)
+            wait_until("the file rewritten", lambda: os.stat(path).st_mtime_ns != before)
+            save_time = max(save_time, time.time() - start)
+        app.kill()
+
+        for cycle in range(KILLS):
+            # On disk: a whole project file holding the old or the new text.
+            _, _, document = check_project_file(self, path)
+            saved = next(el for el in document["elements"] if el["id"] == element)["text"]
+            self.assertTrue(typed.startswith(saved), (saved, typed))
+            figures["file_changed"] += saved != file_text
+            file_text = saved
+            entries, torn = read_history(os.path.join(workspace, "history.ndjson"))
+            figures["torn_history"] += torn
+            written = text_after(entries, element, START)
+            self.assertTrue(typed.startswith(written), (written, typed))
+
+            # In the program: the workspace copy shows exactly what was written.
+            app.launch()
+            self.open_workspace_copy("Choque")
+            shown = e.text_of_layer(self, "Texto")
+            self.assertEqual(shown, written, "after kill %d" % cycle)
+            self.assertEqual(d.find_all("//*[@role='alert']"), [])
+
+            # Type, then save or go on typing; the kill comes at a random moment of it.
+            area = d.find(e.TEXT_AREA)
+            typed = written + "%d" % (cycle % 10)
+            d.type(area, "%d" % (cycle % 10))
+            saving = cycle % 2 == 0
+            timer = self.kill_at(rng.uniform(0, save_time * 1.3 if saving else 1.0))
+            try:
+                for burst in range(50):
+                    if saving:
+                        e.save_as(self, path)
+                    chunk = "abcdefghij"[burst % 10]
+                    typed += chunk
+                    d.type(area, chunk)
+            except (AssertionError, OSError):
+                pass  # the program is gone
+            timer.join()
+            app.wait_exit()
+            app.driver.stop()
+            figures["kills"] += 1
+            figures["during_save" if saving else "during_edit"] += 1
+            figures["tmp_left"] += os.path.exists(path + ".tmp")
+
+        # The last file opens in the program from the command line.
+        app.launch(path)
+        field = self.wait_for(e.NAME_FIELD)
+        wait_until("the project file to open", lambda: d.prop(field, "value") == "Choque")
+        shown = e.text_of_layer(self, "Texto")
+        self.assertTrue(typed.startswith(shown), (shown, typed))
+        self.assertEqual(d.find_all("//*[@role='alert']"), [])
+        figures["save_s"] = save_time
+        print(
+            "\ncrash figures: %(kills)d kills (%(during_save)d while saving, one save taking "
+            "%(save_s).2f s; %(during_edit)d while typing); %(file_changed)d file rewrites seen, "
+            "%(tmp_left)d temporary files left by a cut save, %(torn_history)d cut last history "
+            "lines; no file unreadable, no written edit lost" % figures
+        )
+        with zipfile.ZipFile(path) as z:
+            self.assertIsNone(z.testzip())
