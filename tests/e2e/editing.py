@@ -45,10 +45,7 @@ def add_sticker(j, query, name):
 
 def layers(j):
     """The names in the layers panel, top first."""
-    return [
-        j.d.prop(e, "textContent")
-        for e in j.d.find_all("//section[contains(@class,'capas')]//span[contains(@class,'nombre')]")
-    ]
+    return j.d.texts("//section[contains(@class,'capas')]//span[contains(@class,'nombre')]")
 
 
 def history(j):
@@ -56,10 +53,7 @@ def history(j):
     if not j.d.find_all("//section[contains(@class,'registro')]"):
         j.press("Registro")
     j.wait_for("//section[contains(@class,'registro')]")
-    return [
-        j.d.prop(e, "textContent")
-        for e in j.d.find_all("//section[contains(@class,'registro')]//li//span[contains(@class,'que')]")
-    ]
+    return j.d.texts("//section[contains(@class,'registro')]//li//span[contains(@class,'que')]")
 
 
 def gallery(j):

@@ -84,7 +84,7 @@ class Driver:
                 return json.loads(r.read() or b"{}").get("value")
         except urllib.error.HTTPError as e:
             text = e.read().decode(errors="replace")
-            if "no such element" in text:
+            if "no such element" in text or "stale element reference" in text:
                 raise NoSuchElement("WebDriver %s %s: %s" % (method, path, text))
             raise AssertionError("WebDriver %s %s: %s" % (method, path, text))
 
@@ -130,6 +130,15 @@ class Driver:
     def css(self, selector):
         value = self.request("POST", self.s("/elements"), {"using": "css selector", "value": selector})
         return [v[ELEMENT] for v in value]
+
+    def texts(self, xpath):
+        """The text content of every element found, read again if the page redraws meanwhile."""
+        for attempt in range(10):
+            try:
+                return [self.prop(e, "textContent") for e in self.find_all(xpath)]
+            except NoSuchElement:
+                time.sleep(0.1)
+        raise AssertionError("%s keeps changing" % xpath)
 
     def click(self, element):
         self.request("POST", self.s("/element/%s/click" % element), {})

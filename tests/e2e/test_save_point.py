@@ -1,0 +1,129 @@
+"""Change a colour, drop an image file on the canvas, edit, and go back to a save point."""
+
+import os
+import struct
+import zipfile
+import zlib
+
+import editing as e
+from support import CONTROL, Journey, check_project_file, wait_until
+
+BOARDS = "//*[contains(@class,'boards')]"
+
+
+def write_png(path, width, height, rgb):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(rows)))
+        f.write(chunk(b"IEND", b""))
+
+
+def background(document):
+    primary = next(a for a in document["artboards"] if a["id"] == document["primaryArtboardId"])
+    return primary["background"]
+
+
+class SavePoint(Journey):
+    def drop(self, path):
+        # A file dragged from the desktop: WebDriver cannot start an operating-system drag, so
+        # the automation program's drop entry delivers what GTK would.
+        box = self.d.js(
+            "const r = document.querySelector('.lienzo canvas').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2];"
+        )
+        self.d.js(
+            "window.webkit.messageHandlers.vantileTestDrop.postMessage({uris: arguments[0],"
+            " x: arguments[1], y: arguments[2]});",
+            "file://" + path.replace(" ", "%20") + "\r\n",
+            int(box[0]),
+            int(box[1]),
+        )
+
+    def test_a_save_point_brings_back_colour_elements_and_text(self):
+        app, d = self.app, self.d
+        path = os.path.join(app.home, "portada.vantile")
+        image = os.path.join(app.home, "foto grupo.png")
+        write_png(image, 48, 32, (10, 200, 30))
+
+        app.launch()
+        self.skip_tour()
+        e.blank_project(self)
+        e.rename(self, "Portada")
+        e.add_text(self, "Antes")
+        e.save_as(self, path)
+        self.wait_file("the project file", path)
+        _, _, first = check_project_file(self, path)
+
+        # A save point now, from the top bar.
+        d.click(d.find(BOARDS))
+        self.press("Guardar")
+        wait_until("the save point", lambda: len(self.save_points()) == 1)
+
+        # Then: a new background colour, an image dropped on the canvas, the text changed.
+        d.click(d.find(BOARDS))
+        hex_field = self.wait_for("//input[@aria-label='Color (hexadecimal)']")
+        d.click(hex_field)
+        d.keys((CONTROL, "a"))
+        d.type(hex_field, "#ff0055")
+        d.click(d.find(BOARDS))
+        self.drop(image)
+        wait_until("the dropped image", lambda: len(e.layers(self)) == 2)
+        self.assertEqual(e.text_of_layer(self, "Texto"), "Antes")
+        area = self.wait_for(e.TEXT_AREA)
+        d.click(area)
+        d.keys((CONTROL, "a"))
+        d.type(area, "Después")
+        wait_until("the new text", lambda: d.prop(area, "value") == "Después")
+
+        # Saved, the file holds all of it.
+        d.click(d.find(BOARDS))
+        self.press("Guardar")
+        wait_until("two save points", lambda: len(self.save_points()) == 2)
+        _, _, changed = check_project_file(self, path)
+        self.assertEqual(background(changed).get("color"), "#ff0055")
+        kinds = sorted(el["type"] for el in changed["elements"])
+        self.assertEqual(kinds, ["image", "text"])
+        self.assertIn("Después", [el.get("text") for el in changed["elements"]])
+        with zipfile.ZipFile(path) as z:
+            assets = [n for n in z.namelist() if n.startswith("assets/")]
+            self.assertEqual(len(assets), 1)
+            with open(image, "rb") as f:
+                self.assertEqual(z.read(assets[0]), f.read())  # stored as imported
+
+        # Back to the first save point: the colour, the elements and the text as they were.
+        older = self.save_points()[-1]
+        d.click(older)
+        self.confirm_if_asked()
+        wait_until("the image to go", lambda: e.layers(self) == ["Texto"])
+        self.assertEqual(e.text_of_layer(self, "Texto"), "Antes")
+        d.click(d.find(BOARDS))
+        self.press("Guardar")
+        wait_until("three save points", lambda: len(self.save_points()) == 3)
+        _, _, restored = check_project_file(self, path)
+        self.assertEqual(background(restored), background(first))
+        self.assertEqual([el["type"] for el in restored["elements"]], ["text"])
+        self.assertEqual(restored["elements"][0]["text"], "Antes")
+        self.assertEqual(d.find_all("//*[@role='alert']"), [])
+
+    def save_points(self):
+        e.history(self)
+        return self.d.find_all(
+            "//section[contains(@class,'registro')]//li[contains(@class,'punto')]//button[@title='Volver a este punto']"
+        )
+
+    def confirm_if_asked(self):
+        # Going back may ask first; the danger-styled button confirms.
+        try:
+            button = wait_until(
+                "a confirmation",
+                lambda: self.d.find_all("//dialog[@open]//button[contains(@class,'danger')]"),
+                timeout=3,
+            )[0]
+        except AssertionError:
+            return
+        self.d.click(button)
