@@ -166,8 +166,8 @@ std::optional<AssetResponse> AssetProvider::resolve(std::string_view uri, std::s
     r.body = std::move(*bytes);
     r.content_type = content_type_for(r.path);
     // Every document carries the policy: an image or script opened as the top document too.
-    r.policy = page_policy(policy, r.path.ends_with(".html") ? script_hashes(r.path)
-                                                             : std::vector<std::string>{});
+    r.policy = page_policy(
+        policy, r.path.ends_with(".html") ? script_hashes(r.path) : std::vector<std::string>{});
     return r;
   }
   return std::nullopt;

@@ -15,6 +15,7 @@ std::string key_of(std::string_view module, std::string_view command) {
 template <class Pattern>
 std::vector<Pattern> compile_all(const std::vector<std::string>& texts) {
   std::vector<Pattern> out;
+  out.reserve(texts.size());
   for (const auto& t : texts) out.push_back(Pattern::compile(t));
   return out;
 }

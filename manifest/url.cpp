@@ -134,8 +134,7 @@ std::optional<ParsedUrl> parse_url(std::string_view text) {
   size_t colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   std::string_view scheme = text.substr(0, colon);
-  if (!is_alpha(scheme.front()) ||
-      !std::all_of(scheme.begin(), scheme.end(), is_scheme_char)) {
+  if (!is_alpha(scheme.front()) || !std::all_of(scheme.begin(), scheme.end(), is_scheme_char)) {
     return std::nullopt;
   }
   ParsedUrl url;

@@ -1,20 +1,40 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "../commands/dispatch.hpp"
+#include "../handover/handover.hpp"
+#include "../../manifest/config.hpp"
 #include "host.hpp"
 
-#include "../../manifest/config.hpp"
-
 namespace vantile::host {
+namespace {
 
-bool dispatch_command(shell::AppHandle& /*app*/, const shell::Call& /*call*/,
-                      const shell::Reply& /*reply*/) {
-  return false;
+// This process's working directory, or "" when it cannot be read.
+std::string current_directory() {
+  std::vector<char> buffer(4096);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return {};
 }
 
-void open_project_from_args(shell::AppHandle& /*app*/, const Args& /*args*/) {
-  // Only receives them for now: handing a project file over to the page is not built yet.
+}  // namespace
+
+bool dispatch_command(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply) {
+  static const commands::CommandEnv env = commands::default_env();
+  return commands::dispatch_command(app, call, reply, env);
 }
 
-void on_second_launch(shell::AppHandle& /*app*/, const shell::LaunchRequest& /*request*/) {
-  // Only receives them for now: the hand-over of a project file is built with the commands.
+void open_project_from_args(shell::AppHandle& app, const Args& args) {
+  handover::open_project_from_args(app, args, current_directory());
+}
+
+void on_second_instance(shell::AppHandle& app, const Args& args, const std::string& cwd) {
+  handover::on_second_instance(app, args, cwd);
 }
 
 shell::UpdaterSettings updater_settings(const Platform& platform) {

@@ -1,6 +1,7 @@
 // The native host: assembles the application on the shell and runs it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,21 +17,24 @@ namespace vantile::host {
 // The process's own command-line arguments, program path first, as the system gave them.
 using Args = std::vector<std::string>;
 
-// The program's own commands. None is provided by this build yet: every key answers
-// "not handled", which the bridge turns into "Command <key> not found".
+// The program's own ten commands on the desktop's keyring; any other key is left unanswered,
+// which the bridge turns into "Command <key> not found".
 bool dispatch_command(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply);
 
-// The setup hook, run once the window exists, with the process's own arguments. Always
-// succeeds, so start-up goes on whatever the arguments are.
+// The setup hook, run once the window exists, with the process's own arguments: hands the first
+// project file among them over to the page. Always succeeds, so start-up goes on whatever the
+// arguments are.
 void open_project_from_args(shell::AppHandle& app, const Args& args);
+
+// The single-instance service's callback: a later launch's arguments (program path first) and
+// working directory, delivered on the main thread.
+void on_second_instance(shell::AppHandle& app, const Args& args, const std::string& cwd);
+using SecondInstanceCallback =
+    std::function<void(shell::AppHandle&, const Args&, const std::string&)>;
 
 // Ends the program with exit code 0 when the window labelled exactly "main" is destroyed.
 void on_main_window_destroyed(shell::AppHandle& app, std::string_view label,
                               shell::WindowEvent event);
-
-// A later launch of the program handed over its arguments (on the main thread). Relative
-// paths among them are already resolved against that launch's working directory.
-void on_second_launch(shell::AppHandle& app, const shell::LaunchRequest& request);
 
 // What the services are built on: the desktop's opener and dialogs, and where the data folder
 // and the single-instance socket are (tests put them in temporary folders).
@@ -51,7 +55,7 @@ struct Platform {
 // (between the services of the page and those of the process), the setup hook with `args` and
 // the window-event listener. Any builder with AppBuilder's registration calls will do.
 template <class Builder>
-Builder& assemble(Builder& builder, Args args, Platform platform = {}) {
+Builder& assemble(Builder& builder, Args args, const Platform& platform = {}) {
   builder.manage(std::make_shared<OauthState>());
   builder.manage(std::make_shared<PendingOpen>());
   builder.service(std::make_unique<shell::OpenerService>(platform.opener));
@@ -64,16 +68,19 @@ Builder& assemble(Builder& builder, Args args, Platform platform = {}) {
   builder.service(std::make_unique<shell::UpdaterService>(updater_settings(platform)));
   builder.service(std::make_unique<shell::ProcessService>(shell::exec_restarter(args)));
   builder.service(std::make_unique<shell::SingleInstanceService>(
-      &on_second_launch, args, platform.instance_socket, platform.exit_process));
+      [](shell::AppHandle& app, const shell::LaunchRequest& launch) {
+        on_second_instance(app, launch.args, launch.cwd);
+      },
+      args, platform.instance_socket, platform.exit_process));
   builder.setup(
       [args = std::move(args)](shell::AppHandle& app) { open_project_from_args(app, args); });
   builder.on_window_event(&on_main_window_destroyed);
   return builder;
 }
 
-[[nodiscard]] inline shell::AppBuilder assemble(Args args, Platform platform = {}) {
+[[nodiscard]] inline shell::AppBuilder assemble(Args args, const Platform& platform = {}) {
   shell::AppBuilder builder;
-  assemble(builder, std::move(args), std::move(platform));
+  assemble(builder, std::move(args), platform);
   return builder;
 }
 

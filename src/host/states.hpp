@@ -1,22 +1,14 @@
 // The host's two shared states, registered before anything else and kept for the process's life.
 #pragma once
 
-#include <mutex>
-#include <optional>
-#include <string>
+#include "../handover/handover.hpp"
+#include "../oauth/oauth.hpp"
 
 namespace vantile::host {
 
-// The OAuth loopback listener slot: an optional listening socket, guarded by its own lock.
-struct OauthState {
-  std::mutex lock;
-  std::optional<int> listener_fd;
-};
-
+// The OAuth loopback listener slot.
+using OauthState = oauth::OauthState;
 // The project path handed over by the operating system and not yet taken by the page.
-struct PendingOpen {
-  std::mutex lock;
-  std::optional<std::string> path;
-};
+using PendingOpen = handover::PendingOpen;
 
 }  // namespace vantile::host

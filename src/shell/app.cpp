@@ -60,7 +60,8 @@ App::App(std::unique_ptr<manifest::Context> context, std::unique_ptr<Backend> ba
       main_thread_(std::make_shared<MainThreadGate>(backend_.get())),
       bridge_(context_->authority),
       opener_scope_(context_->authority.opener_scope()),
-      served_policy_(manifest::without_source(context_->config.security.csp, "http://ipc.localhost")) {
+      served_policy_(
+          manifest::without_source(context_->config.security.csp, "http://ipc.localhost")) {
   events_.set_runner([this](const std::string& script) {
     if (backend_) backend_->run_script("main", script);
   });

@@ -63,7 +63,8 @@ std::size_t EventHub::emit(std::string_view event, const Json& payload) const {
 
 std::string EventHub::dispatch_script(std::uint64_t handler, std::string_view event,
                                       std::uint64_t id, const Json& payload) {
-  return callback_script(handler, {{"event", std::string(event)}, {"id", id}, {"payload", payload}});
+  return callback_script(handler,
+                         {{"event", std::string(event)}, {"id", id}, {"payload", payload}});
 }
 
 std::string EventHub::callback_script(std::uint64_t handler, const Json& message) {

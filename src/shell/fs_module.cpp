@@ -103,10 +103,10 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
   // Arguments and scope are checked now, so a refusal never waits behind other work.
   const Json& opts = options(a);
   if (c == "rename") {
-    std::string old_path = access_->resolve(require_string(a, "oldPath"),
-                                            optional_string(opts, "oldPathBaseDir"));
-    std::string new_path = access_->resolve(require_string(a, "newPath"),
-                                            optional_string(opts, "newPathBaseDir"));
+    std::string old_path =
+        access_->resolve(require_string(a, "oldPath"), optional_string(opts, "oldPathBaseDir"));
+    std::string new_path =
+        access_->resolve(require_string(a, "newPath"), optional_string(opts, "newPathBaseDir"));
     answer_later(worker_, main_, reply, [old_path, new_path]() -> Outcome {
       if (std::rename(old_path.c_str(), new_path.c_str()) != 0) {
         os_failure("no se pudo renombrar " + old_path, errno);

@@ -61,7 +61,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     t->response->headers.clear();
     std::size_t sp = line.find(' ');
     std::size_t sp2 = sp == std::string::npos ? std::string::npos : line.find(' ', sp + 1);
-    t->response->status_text = sp2 == std::string::npos ? std::string() : trim(line.substr(sp2 + 1));
+    t->response->status_text =
+        sp2 == std::string::npos ? std::string() : trim(line.substr(sp2 + 1));
     return size * count;
   }
   std::size_t colon = line.find(':');
@@ -84,6 +85,11 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   auto* t = static_cast<Transfer*>(user);
   std::size_t n = size * count;
   if (t->redirecting) return n;  // a redirect's own body is not kept
+  if (t->response->body.empty() && t->content_length > 0 &&
+      static_cast<std::uint64_t>(t->content_length) <= t->settings->max_body_bytes) {
+    // The announced size, within the bound, saves the copies of growing the buffer.
+    t->response->body.reserve(static_cast<std::size_t>(t->content_length));
+  }
   if (t->response->body.size() + n > t->settings->max_body_bytes) {
     t->too_big = true;
     return 0;
@@ -155,6 +161,7 @@ HttpResponse http_perform(HttpRequest request, const UrlCheck& check, const Http
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, settings.stall_timeout_s);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024L);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
@@ -184,7 +191,8 @@ HttpResponse http_perform(HttpRequest request, const UrlCheck& check, const Http
       curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else if (request.method != "GET" || !request.body.empty()) {
       curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(request.body.size()));
       curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
     }
     CURLcode rc = curl_easy_perform(h);

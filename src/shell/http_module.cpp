@@ -58,7 +58,8 @@ HeaderList read_headers(const Json& config) {
   HeaderList out;
   auto it = config.find("headers");
   if (it == config.end() || it->is_null()) return out;
-  if (!it->is_array()) throw args::InvalidArguments("argumentos no válidos: «headers» debe ser una lista");
+  if (!it->is_array())
+    throw args::InvalidArguments("argumentos no válidos: «headers» debe ser una lista");
   for (const auto& pair : *it) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
       throw args::InvalidArguments(
@@ -112,7 +113,8 @@ bool HttpModule::invoke(const Call& call, const Reply& reply) {
   const std::string& c = call.command;
   if (c == "fetch") {
     const Json& config = require(call.args, "clientConfig");
-    if (!config.is_object()) throw InvalidArguments("argumentos no válidos: «clientConfig» debe ser un objeto");
+    if (!config.is_object())
+      throw InvalidArguments("argumentos no válidos: «clientConfig» debe ser un objeto");
     auto r = std::make_shared<Request>();
     r->scope = manifest::Authority::url_scope_of(call.command_scopes);
     r->request.url = checked_url(r->scope, require_string(config, "url"));
@@ -125,7 +127,8 @@ bool HttpModule::invoke(const Call& call, const Reply& reply) {
   } else if (c == "fetch_send") {
     std::uint64_t id = require_id(call.args, "rid");
     auto it = s.requests.find(id);
-    if (it == s.requests.end()) throw std::runtime_error("petición desconocida: " + std::to_string(id));
+    if (it == s.requests.end())
+      throw std::runtime_error("petición desconocida: " + std::to_string(id));
     std::shared_ptr<Request> r = it->second;
     if (r->cancelled) {
       s.requests.erase(it);
@@ -168,8 +171,8 @@ bool HttpModule::invoke(const Call& call, const Reply& reply) {
       try {
         const manifest::UrlScope& scope = r->scope;
         result = http_perform(
-            r->request, [&scope](const std::string& u) { return checked_url(scope, u); },
-            settings, r->cancelled);
+            r->request, [&scope](const std::string& u) { return checked_url(scope, u); }, settings,
+            r->cancelled);
       } catch (const std::exception& e) {
         result = std::string(e.what());
       }

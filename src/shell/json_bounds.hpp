@@ -20,6 +20,7 @@ inline constexpr std::size_t kMaxJsonDepth = 256;
 [[nodiscard]] std::optional<nlohmann::json> parse_bounded_json(std::string_view text);
 
 // The nesting depth of a parsed value, counted without recursion; stops once past `limit`.
-[[nodiscard]] std::size_t json_depth(const nlohmann::json& value, std::size_t limit = kMaxJsonDepth);
+[[nodiscard]] std::size_t json_depth(const nlohmann::json& value,
+                                     std::size_t limit = kMaxJsonDepth);
 
 }  // namespace vantile::shell

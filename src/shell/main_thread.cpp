@@ -40,7 +40,8 @@ std::size_t ManualMainThread::run_all() {
 std::size_t ManualMainThread::wait_and_run(unsigned timeout_ms) {
   {
     std::unique_lock lock(mutex_);
-    ready_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return !tasks_.empty(); });
+    ready_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                    [this] { return !tasks_.empty(); });
   }
   return run_all();
 }

@@ -68,8 +68,8 @@ void verify_minisign(const std::vector<std::uint8_t>& data, const std::string& s
   std::string comment = sig_lines[2].substr(trusted_prefix.size());
   std::vector<std::uint8_t> signed_comment(raw, raw + crypto_sign_BYTES);
   signed_comment.insert(signed_comment.end(), comment.begin(), comment.end());
-  if (crypto_sign_verify_detached(global.data(), signed_comment.data(), signed_comment.size(), pk) !=
-      0) {
+  if (crypto_sign_verify_detached(global.data(), signed_comment.data(), signed_comment.size(),
+                                  pk) != 0) {
     throw SignatureError("el comentario de la firma no es válido");
   }
 }

@@ -12,8 +12,7 @@ namespace vantile::shell {
 // Runs `work` on `worker` and delivers its outcome to `reply` on the main thread. Whatever
 // `work` throws becomes the call's failure, so the call is always answered.
 template <class Work>
-void answer_later(SerialWorker& worker, std::shared_ptr<MainThread> main, Reply reply,
-                  Work work) {
+void answer_later(SerialWorker& worker, std::shared_ptr<MainThread> main, Reply reply, Work work) {
   worker.run([main = std::move(main), reply = std::move(reply), work = std::move(work)]() mutable {
     Outcome outcome = Json(nullptr);
     try {

@@ -61,13 +61,15 @@ class DialogModule final : public Module {
     r.title = optional_string(o, "title").value_or("");
     r.default_path = optional_string(o, "defaultPath");
     if (auto f = o.find("filters"); f != o.end() && !f->is_null()) {
-      if (!f->is_array()) throw InvalidArguments("argumentos no válidos: «filters» debe ser una lista");
+      if (!f->is_array())
+        throw InvalidArguments("argumentos no válidos: «filters» debe ser una lista");
       for (const auto& item : *f) {
         if (!item.is_object()) throw InvalidArguments("argumentos no válidos: filtro no válido");
         DialogFilter filter;
         filter.name = optional_string(item, "name").value_or("");
         const Json& ext = require(item, "extensions");
-        if (!ext.is_array()) throw InvalidArguments("argumentos no válidos: «extensions» debe ser una lista");
+        if (!ext.is_array())
+          throw InvalidArguments("argumentos no válidos: «extensions» debe ser una lista");
         for (const auto& e : ext) {
           if (!e.is_string()) throw InvalidArguments("argumentos no válidos: extensión no válida");
           filter.extensions.push_back(e.get<std::string>());
@@ -193,14 +195,14 @@ void UpdaterService::setup(AppHandle& app) {
   UpdaterSettings s = settings_;
   if (s.install_path.empty()) s.install_path = own_executable();
   AppHandle* handle = &app;
-  module_ = std::make_shared<UpdaterModule>(
-      std::move(s), app.main_thread(),
-      [handle](std::uint64_t callback, const Json& message) { handle->call_page(callback, message); });
+  module_ = std::make_shared<UpdaterModule>(std::move(s), app.main_thread(),
+                                            [handle](std::uint64_t callback, const Json& message) {
+                                              handle->call_page(callback, message);
+                                            });
 }
 
 SingleInstanceService::SingleInstanceService(Callback on_second_launch,
-                                             std::vector<std::string> argv,
-                                             std::string socket_path,
+                                             std::vector<std::string> argv, std::string socket_path,
                                              std::function<void(int)> exit_process)
     : callback_(std::move(on_second_launch)),
       argv_(std::move(argv)),
@@ -218,11 +220,10 @@ void SingleInstanceService::setup(AppHandle& app) {
   }
   AppHandle* handle = &app;
   try {
-    listener_ = std::make_unique<InstanceListener>(
-        socket_path_, app.main_thread(),
-        [handle, cb = callback_](LaunchRequest r) {
-          if (cb) cb(*handle, r);
-        });
+    listener_ = std::make_unique<InstanceListener>(socket_path_, app.main_thread(),
+                                                   [handle, cb = callback_](LaunchRequest r) {
+                                                     if (cb) cb(*handle, r);
+                                                   });
   } catch (const std::exception&) {
     // Without the socket the program still runs; later launches then open windows of their own.
   }

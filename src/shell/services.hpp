@@ -64,7 +64,8 @@ class HttpService final : public Service {
 
 class StoreService final : public Service {
  public:
-  explicit StoreService(std::string data_dir = default_data_dir()) : data_dir_(std::move(data_dir)) {}
+  explicit StoreService(std::string data_dir = default_data_dir())
+      : data_dir_(std::move(data_dir)) {}
   [[nodiscard]] std::string_view name() const override { return "store"; }
   void setup(AppHandle& app) override;
   std::shared_ptr<Module> module() override { return module_; }

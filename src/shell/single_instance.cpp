@@ -103,8 +103,8 @@ bool hand_to_running_instance(const std::string& socket_path, const LaunchReques
                       static_cast<char>(size >> 8), static_cast<char>(size)};
     char ack = 0;
     ok = body.size() <= kMaxMessage && write_all(fd, header, 4, timeout_ms) &&
-         write_all(fd, body.data(), body.size(), timeout_ms) &&
-         read_all(fd, &ack, 1, timeout_ms) && ack == 'k';
+         write_all(fd, body.data(), body.size(), timeout_ms) && read_all(fd, &ack, 1, timeout_ms) &&
+         ack == 'k';
   }
   ::close(fd);
   return ok;
@@ -155,16 +155,17 @@ void InstanceListener::loop() {
     if (client < 0) continue;
     ucred cred{};
     socklen_t len = sizeof cred;
-    bool same_user = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 &&
-                     cred.uid == ::getuid();
+    bool same_user =
+        ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
     char header[4];
     std::string body;
     bool ok = same_user && read_all(client, header, 4, 2000);
     if (ok) {
-      std::uint32_t size = (static_cast<std::uint32_t>(static_cast<unsigned char>(header[0])) << 24) |
-                           (static_cast<std::uint32_t>(static_cast<unsigned char>(header[1])) << 16) |
-                           (static_cast<std::uint32_t>(static_cast<unsigned char>(header[2])) << 8) |
-                           static_cast<std::uint32_t>(static_cast<unsigned char>(header[3]));
+      std::uint32_t size =
+          (static_cast<std::uint32_t>(static_cast<unsigned char>(header[0])) << 24) |
+          (static_cast<std::uint32_t>(static_cast<unsigned char>(header[1])) << 16) |
+          (static_cast<std::uint32_t>(static_cast<unsigned char>(header[2])) << 8) |
+          static_cast<std::uint32_t>(static_cast<unsigned char>(header[3]));
       ok = size <= kMaxMessage;
       if (ok) {
         body.resize(size);

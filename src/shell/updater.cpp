@@ -173,8 +173,8 @@ bool UpdaterModule::invoke(const Call& call, const Reply& reply) {
         throw std::runtime_error("el servidor de actualizaciones respondió " +
                                  std::to_string(r.status));
       }
-      auto answer = parse_bounded_json(std::string_view(
-          reinterpret_cast<const char*>(r.body.data()), r.body.size()));
+      auto answer = parse_bounded_json(
+          std::string_view(reinterpret_cast<const char*>(r.body.data()), r.body.size()));
       if (!answer || !answer->is_object() || !(*answer)["version"].is_string() ||
           !(*answer)["url"].is_string() || !(*answer)["signature"].is_string()) {
         throw std::runtime_error("respuesta de actualización no válida");
@@ -208,7 +208,8 @@ bool UpdaterModule::invoke(const Call& call, const Reply& reply) {
     state_->run(st, reply, [st, update, callback]() -> Json {
       const UpdaterSettings& s = st->settings;
       auto event = [st, callback](Json message) {
-        st->main->post([st, callback, message = std::move(message)] { st->page(callback, message); });
+        st->main->post(
+            [st, callback, message = std::move(message)] { st->page(callback, message); });
       };
       bool started = false;
       std::size_t pending = 0;
@@ -216,9 +217,10 @@ bool UpdaterModule::invoke(const Call& call, const Reply& reply) {
       auto on_chunk = [&](std::size_t length, std::int64_t content_length) {
         if (!started) {
           started = true;
-          event({{"event", "Started"},
-                 {"data", {{"contentLength", content_length >= 0 ? Json(content_length)
-                                                                 : Json(nullptr)}}}});
+          event(
+              {{"event", "Started"},
+               {"data",
+                {{"contentLength", content_length >= 0 ? Json(content_length) : Json(nullptr)}}}});
         }
         pending += length;
         if (pending >= 65536) {

@@ -99,9 +99,13 @@ struct RecordingBuilder {
   template <class T>
   RecordingBuilder& manage(std::shared_ptr<T> state) {
     if constexpr (std::is_same_v<T, host::OauthState>) {
-      steps.emplace_back(state->listener_fd ? "OauthState (full)" : "OauthState");
+      bool full = false;
+      (void)state->slot.with([&](auto& held) { full = held.has_value(); });
+      steps.emplace_back(full ? "OauthState (full)" : "OauthState");
     } else if constexpr (std::is_same_v<T, host::PendingOpen>) {
-      steps.emplace_back(state->path ? "PendingOpen (full)" : "PendingOpen");
+      bool full = false;
+      (void)state->slot.with([&](auto& held) { full = held.has_value(); });
+      steps.emplace_back(full ? "PendingOpen (full)" : "PendingOpen");
     } else {
       steps.emplace_back("unknown state");
     }
@@ -129,12 +133,11 @@ struct RecordingBuilder {
 TEST(Assembly, RegistersStatesHandlerSetupHookAndListenerInThatOrder) {
   RecordingBuilder builder;
   host::assemble(builder, host::Args{"/usr/bin/vantile", "portada.vantile"}, test_platform());
-  EXPECT_EQ(builder.steps,
-            (std::vector<std::string>{"OauthState", "PendingOpen", "service opener", "service dialog",
-                                      "service fs", "service http", "service store",
-                                      "command handler", "service deep-link", "service updater",
-                                      "service process", "service single-instance", "setup hook",
-                                      "window listener"}));
+  EXPECT_EQ(builder.steps, (std::vector<std::string>{
+                               "OauthState", "PendingOpen", "service opener", "service dialog",
+                               "service fs", "service http", "service store", "command handler",
+                               "service deep-link", "service updater", "service process",
+                               "service single-instance", "setup hook", "window listener"}));
 }
 
 // A service that notes when the application sets it up.
@@ -251,10 +254,10 @@ TEST(App, OnlyDestroyingMainEndsTheProgramWithZero) {
   EXPECT_EQ(app->run(), 0);
 }
 
-TEST(App, OwnCommandsWithoutAnImplementationAreNotFound) {
+TEST(App, OwnCommandsOutsideTheTenAreNotFound) {
   FakeBackend::Log log;
   auto app = make_app(log);
-  EXPECT_EQ(call(*app, "take_pending_open", "{}").body, "Command take_pending_open not found");
+  EXPECT_EQ(call(*app, "take_pending_opens", "{}").body, "Command take_pending_opens not found");
 }
 
 TEST(DragDrop, LocalPathsOfAUriListInOrder) {

@@ -68,8 +68,7 @@ TEST_P(Resolve, FindsTheFileOrFallsBackToThePage) {
   EXPECT_EQ(r->content_type, GetParam().type) << GetParam().uri;
   // Every file carries the policy, so none opened as the top document escapes it.
   ASSERT_TRUE(r->policy.has_value()) << GetParam().uri;
-  EXPECT_EQ(r->policy->find("'sha256-A='") != std::string::npos, GetParam().page)
-      << GetParam().uri;
+  EXPECT_EQ(r->policy->find("'sha256-A='") != std::string::npos, GetParam().page) << GetParam().uri;
 }
 
 INSTANTIATE_TEST_SUITE_P(

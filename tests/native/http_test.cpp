@@ -61,14 +61,16 @@ class LocalServer {
         "DNS:itunes.apple.com,DNS:*.mzstatic.com,DNS:api.deezer.com,DNS:*.dzcdn.net,"
         "DNS:www.googleapis.com,DNS:oauth2.googleapis.com,DNS:updates.vantile.app,"
         "DNS:example.com";
-    std::string make =
-        "cd " + d + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem "
-        "-days 1 -subj /CN=VantileTestCA >/dev/null 2>&1 && "
-        "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
-        "-subj /CN=localhost >/dev/null 2>&1 && "
-        "printf 'subjectAltName=" + hosts + "' > ext.cnf && "
-        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
-        "-out server.pem -days 1 -extfile ext.cnf >/dev/null 2>&1";
+    std::string make = "cd " + d +
+                       " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem "
+                       "-days 1 -subj /CN=VantileTestCA >/dev/null 2>&1 && "
+                       "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
+                       "-subj /CN=localhost >/dev/null 2>&1 && "
+                       "printf 'subjectAltName=" +
+                       hosts +
+                       "' > ext.cnf && "
+                       "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
+                       "-out server.pem -days 1 -extfile ext.cnf >/dev/null 2>&1";
     if (!support::sh(make)) throw std::runtime_error("openssl could not make the test authority");
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe");
@@ -136,11 +138,13 @@ TEST(HttpService, SendsAllowedRequestsAndAnswersStatusHeadersAndBody) {
   EXPECT_EQ(h.call("plugin:http|fetch_read_body", {{"rid", sent["rid"]}}).status, 400);
 
   auto post = h.call("plugin:http|fetch",
-                     {{"clientConfig", {{"method", "POST"},
-                                        {"url", "https://oauth2.googleapis.com/echo"},
-                                        {"headers", Json::array({Json::array({"Content-Type", "text/plain"})})}}}},
+                     {{"clientConfig",
+                       {{"method", "POST"},
+                        {"url", "https://oauth2.googleapis.com/echo"},
+                        {"headers", Json::array({Json::array({"Content-Type", "text/plain"})})}}}},
                      std::string("code=abc"));
-  Json echoed = support::json_of(h.call("plugin:http|fetch_send", {{"rid", support::json_of(post)}}));
+  Json echoed =
+      support::json_of(h.call("plugin:http|fetch_send", {{"rid", support::json_of(post)}}));
   Json info = Json::parse(h.body(echoed));
   EXPECT_EQ(info["method"], "POST");
   EXPECT_EQ(info["body"], "code=abc");
@@ -157,7 +161,8 @@ TEST(HttpService, RefusesUrlsOutsideTheScopeBeforeSendingAnything) {
     EXPECT_EQ(r.body, std::string("url not allowed on the configured scope: ") + url);
   }
   EXPECT_EQ(h.fetch("https://is1-ssl.mzstatic.com/image/x.jpg").status, 200);
-  auto bad_header = h.fetch("https://api.deezer.com/", "GET", Json::array({Json::array({"X-A", "1\r\nHost: evil"})}));
+  auto bad_header = h.fetch("https://api.deezer.com/", "GET",
+                            Json::array({Json::array({"X-A", "1\r\nHost: evil"})}));
   EXPECT_EQ(bad_header.status, 400);
   EXPECT_EQ(h.call("plugin:http|fetch", {{"clientConfig", {{"url", 5}}}}).body,
             "argumentos no válidos: «url» debe ser un texto");
@@ -174,16 +179,14 @@ TEST(HttpService, ChecksEveryRedirectAndKeepsCredentialsOnTheirHost) {
     EXPECT_EQ(r.status, 400) << to;
     EXPECT_EQ(r.body, "url not allowed on the configured scope: " + to);
   }
-  const Json creds = Json::array({Json::array({"Authorization", "Bearer t"}),
-                                  Json::array({"Cookie", "c=1"})});
+  const Json creds =
+      Json::array({Json::array({"Authorization", "Bearer t"}), Json::array({"Cookie", "c=1"})});
   // Within the scope it is followed; the token goes along only while the host stays the same.
-  Json same = support::json_of(h.send(redirect("/echo", 307),
-                                      creds));
+  Json same = support::json_of(h.send(redirect("/echo", 307), creds));
   Json info = Json::parse(h.body(same));
   EXPECT_EQ(info["headers"]["authorization"], "Bearer t");
   EXPECT_EQ(same["url"], "https://api.deezer.com/echo");
-  Json other = support::json_of(h.send(redirect("https://www.googleapis.com/echo"),
-                                       creds));
+  Json other = support::json_of(h.send(redirect("https://www.googleapis.com/echo"), creds));
   info = Json::parse(h.body(other));
   EXPECT_EQ(info["host"], "www.googleapis.com");
   EXPECT_FALSE(info["headers"].contains("authorization"));
@@ -283,8 +286,8 @@ struct UpdaterHarness : ModuleHarness {
     s.current_version = "0.1.3";
     s.install_path = program;
     s.http = LocalServer::get().settings();
-    bridge.add_module(std::make_shared<UpdaterModule>(
-        s, main, [this](std::uint64_t cb, const Json& m) {
+    bridge.add_module(
+        std::make_shared<UpdaterModule>(s, main, [this](std::uint64_t cb, const Json& m) {
           EXPECT_EQ(cb, 7u);
           events.push_back(m);
         }));
@@ -382,8 +385,9 @@ TEST(Updater, NoUpdateIsNullAndAnOlderVersionIsNoUpdate) {
   UpdaterHarness h("unused");
   EXPECT_TRUE(support::json_of(h.call("plugin:updater|check", Json::object())).is_null());
   std::filesystem::remove(root + "/update/linux/x86_64/0.1.3.204");
-  support::write_text(root + "/update/linux/x86_64/0.1.3",
-                      R"({"version":"0.1.2","url":"https://updates.vantile.app/pkg","signature":"x"})");
+  support::write_text(
+      root + "/update/linux/x86_64/0.1.3",
+      R"({"version":"0.1.2","url":"https://updates.vantile.app/pkg","signature":"x"})");
   EXPECT_TRUE(support::json_of(h.call("plugin:updater|check", Json::object())).is_null());
   support::write_text(root + "/update/linux/x86_64/0.1.3", "[[[");
   EXPECT_EQ(h.call("plugin:updater|check", Json::object()).body,

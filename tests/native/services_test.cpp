@@ -47,9 +47,10 @@ struct FsHarness : ModuleHarness {
 TEST(FsService, WritesReadsListsRenamesAndRemovesInsideTheDataFolder) {
   FsHarness h;
   EXPECT_EQ(h.local("mkdir", "projects/p1", {{"recursive", true}}).status, 200);
-  auto w = h.call("plugin:fs|write_file",
-                  {{"path", "projects/p1/doc.json.tmp"}, {"options", {{"baseDir", "AppLocalData"}}}},
-                  std::string("{\"a\":1}"));
+  auto w =
+      h.call("plugin:fs|write_file",
+             {{"path", "projects/p1/doc.json.tmp"}, {"options", {{"baseDir", "AppLocalData"}}}},
+             std::string("{\"a\":1}"));
   ASSERT_EQ(w.status, 200) << w.body;
   auto append = h.call("plugin:fs|write_file",
                        {{"path", "projects/p1/history.ndjson"},
@@ -62,11 +63,11 @@ TEST(FsService, WritesReadsListsRenamesAndRemovesInsideTheDataFolder) {
                std::string("two\n"));
   EXPECT_EQ(support::read_text(h.data + "/projects/p1/history.ndjson"), "one\ntwo\n");
 
-  auto renamed = h.call("plugin:fs|rename",
-                        {{"oldPath", "projects/p1/doc.json.tmp"},
-                         {"newPath", "projects/p1/doc.json"},
-                         {"options", {{"oldPathBaseDir", "AppLocalData"},
-                                      {"newPathBaseDir", "AppLocalData"}}}});
+  auto renamed = h.call(
+      "plugin:fs|rename",
+      {{"oldPath", "projects/p1/doc.json.tmp"},
+       {"newPath", "projects/p1/doc.json"},
+       {"options", {{"oldPathBaseDir", "AppLocalData"}, {"newPathBaseDir", "AppLocalData"}}}});
   ASSERT_EQ(renamed.status, 200) << renamed.body;
   auto read = h.local("read_file", "projects/p1/doc.json");
   EXPECT_EQ(read.content_type, "application/octet-stream");
@@ -107,16 +108,16 @@ TEST(FsService, RefusesPathsOutsideTheScopeWhateverTheirText) {
     bool allowed;
   };
   const Case cases[] = {
-      {"link/secret", true, false},         // a folder link that leads out
-      {"file-link", true, false},           // a file link that leads out
-      {"link/new-file", true, false},       // not there yet, below a link that leads out
-      {"dangling", true, false},            // a write would follow it out
-      {"inner/../inner/ok", true, false},   // ".." is never inside, whatever it resolves to
-      {"inner-link/ok", true, true},        // a link that stays inside
+      {"link/secret", true, false},        // a folder link that leads out
+      {"file-link", true, false},          // a file link that leads out
+      {"link/new-file", true, false},      // not there yet, below a link that leads out
+      {"dangling", true, false},           // a write would follow it out
+      {"inner/../inner/ok", true, false},  // ".." is never inside, whatever it resolves to
+      {"inner-link/ok", true, true},       // a link that stays inside
       {"inner/ok", true, true},
-      {"", true, true},                     // the data folder itself
+      {"", true, true},  // the data folder itself
       {"/etc/passwd", false, false},
-      {"/ok", true, false},                 // a relative path has no leading "/"
+      {"/ok", true, false},  // a relative path has no leading "/"
   };
   for (const auto& c : cases) {
     Json options = c.relative ? Json{{"baseDir", "AppLocalData"}} : Json::object();
@@ -171,8 +172,8 @@ TEST(FsService, ArgumentsOfTheWrongShapeAreRefusedWithTheirName) {
     EXPECT_EQ(r.status, 400);
     EXPECT_EQ(r.body, message) << args.dump();
   }
-  auto no_body = h.call("plugin:fs|write_file",
-                        {{"path", "x"}, {"options", {{"baseDir", "AppLocalData"}}}});
+  auto no_body =
+      h.call("plugin:fs|write_file", {{"path", "x"}, {"options", {{"baseDir", "AppLocalData"}}}});
   EXPECT_EQ(no_body.body, "argumentos no válidos: falta el contenido del archivo");
 }
 
@@ -186,8 +187,8 @@ TEST(JsonBounds, DeepInputIsRefusedBeforeAnythingRecursiveRuns) {
   ModuleHarness h(authority());
   EventHub hub;
   h.bridge.add_module(std::make_shared<EventModule>(hub));
-  std::string deep = "{\"event\":\"x\",\"payload\":" + std::string(160000, '[') +
-                     std::string(160000, ']') + "}";
+  std::string deep =
+      "{\"event\":\"x\",\"payload\":" + std::string(160000, '[') + std::string(160000, ']') + "}";
   BridgeRequest r;
   r.method = "POST";
   r.uri = "ipc://localhost/plugin%3Aevent%7Cemit";
@@ -223,8 +224,8 @@ struct StoreHarness : ModuleHarness {
     bridge.add_module(store);
   }
   std::uint64_t load(const std::string& name, bool auto_save) {
-    return support::json_of(call("plugin:store|load",
-                                 {{"path", name}, {"options", {{"autoSave", auto_save}}}}))
+    return support::json_of(
+               call("plugin:store|load", {{"path", name}, {"options", {{"autoSave", auto_save}}}}))
         .get<std::uint64_t>();
   }
   Json op(const std::string& command, Json args) {
@@ -353,15 +354,16 @@ TEST(DialogService, ThePickedPathIsGrantedBeforeTheAnswer) {
   auto read = [&](const std::string& p) { return h.call("plugin:fs|read_file", {{"path", p}}); };
   EXPECT_EQ(read(root / "picked.vantile").status, 400);
   Json filters = Json::array({{{"name", "Proyecto"}, {"extensions", {"vantile"}}}});
-  auto picked = h.call("plugin:dialog|open",
-                       {{"options", {{"filters", filters}, {"directory", false}, {"multiple", false}}}});
+  auto picked =
+      h.call("plugin:dialog|open",
+             {{"options", {{"filters", filters}, {"directory", false}, {"multiple", false}}}});
   EXPECT_EQ(support::json_of(picked), root / "picked.vantile");
   EXPECT_EQ(read(root / "picked.vantile").body, "P");
   ASSERT_EQ(dialogs->shown().size(), 1u);
   EXPECT_EQ(dialogs->shown()[0].filters[0].extensions, std::vector<std::string>{"vantile"});
 
-  EXPECT_TRUE(support::json_of(h.call("plugin:dialog|save",
-                                      {{"options", {{"defaultPath", "Portada.vantile"}}}}))
+  EXPECT_TRUE(support::json_of(
+                  h.call("plugin:dialog|save", {{"options", {{"defaultPath", "Portada.vantile"}}}}))
                   .is_null());
   auto folder = h.call("plugin:dialog|open", {{"options", {{"directory", true}}}});
   EXPECT_EQ(support::json_of(folder), root / "folder");
@@ -396,8 +398,9 @@ TEST(OpenerService, OpensOnlyTheScopesSchemesAndHandsOnTheNormalisedUrl) {
     EXPECT_EQ(opener->opened().back(), normalised);
   }
   for (const char* url :
-       {"file:///etc/passwd", "javascript:alert(1)", "http://@evil.example/", "mailto:a@b?attach=/etc/passwd",
-        "mailto:a@b?subject=x&ATTACHMENT=%2Fhome", "https://[zz::1]/", "ftp://x/"}) {
+       {"file:///etc/passwd", "javascript:alert(1)", "http://@evil.example/",
+        "mailto:a@b?attach=/etc/passwd", "mailto:a@b?subject=x&ATTACHMENT=%2Fhome",
+        "https://[zz::1]/", "ftp://x/"}) {
     auto r = h.call("plugin:opener|open_url", {{"url", url}});
     EXPECT_EQ(r.body, std::string("Not allowed to open url ") + url);
   }
@@ -409,8 +412,7 @@ TEST(UrlParsing, IsTheSameUnderAnyLocale) {
   const char* locales[] = {"tr_TR.UTF-8", "tr_TR.ISO-8859-9", "tr_TR", "C.UTF-8"};
   const char* previous = std::setlocale(LC_ALL, nullptr);
   std::string saved = previous != nullptr ? previous : "C";
-  auto scope = manifest::Authority::url_scope_of(
-      {&authority().list().command_scopes.at(1)});
+  auto scope = manifest::Authority::url_scope_of({&authority().list().command_scopes.at(1)});
   for (const char* loc : locales) {
     if (std::setlocale(LC_ALL, loc) == nullptr) continue;
     EXPECT_TRUE(scope.allows("HTTPS://ITUNES.APPLE.COM/search")) << loc;
@@ -435,11 +437,13 @@ TEST(SingleInstance, ALaterLaunchHandsItsArgumentsOverWithRelativePathsResolved)
     ASSERT_EQ(::stat(socket.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u);  // this user's only
     ASSERT_TRUE(hand_to_running_instance(
-        socket, {{"/usr/bin/vantile", "Portada.vantile", "--flag", "/abs/b.vantile"}, "/home/ana"}));
+        socket,
+        {{"/usr/bin/vantile", "Portada.vantile", "--flag", "/abs/b.vantile"}, "/home/ana"}));
     main->wait_and_run(2000);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].args, (std::vector<std::string>{"/usr/bin/vantile", "/home/ana/Portada.vantile",
-                                                     "--flag", "/abs/b.vantile"}));
+    EXPECT_EQ(got[0].args,
+              (std::vector<std::string>{"/usr/bin/vantile", "/home/ana/Portada.vantile", "--flag",
+                                        "/abs/b.vantile"}));
     EXPECT_EQ(got[0].cwd, "/home/ana");
   }
   // Once the first instance is gone, its socket no longer answers.

@@ -28,7 +28,8 @@ TEST(SharedData, TheHostAllowsExactlyTheSharedKeysFromTheMainWindowOnly) {
   for (const auto& [module, commands] : shared()["allowed"].items()) {
     for (const auto& c : commands) expected.insert("plugin:" + module + "|" + c.get<std::string>());
   }
-  for (const auto& c : shared()["httpCommands"]) expected.insert("plugin:http|" + c.get<std::string>());
+  for (const auto& c : shared()["httpCommands"])
+    expected.insert("plugin:http|" + c.get<std::string>());
   ASSERT_EQ(expected.size(), 148u);
   std::set<std::string> allowed;
   for (const auto& [key, entries] : authority().list().allowed) allowed.insert(key);
@@ -102,7 +103,8 @@ TEST(SharedData, PathCasesAreDecidedAsTheDataSays) {
 
 TEST(SharedData, RefusalTextsFillTheirPlaceholder) {
   EXPECT_EQ(manifest::refusal("notFound", "x"), "Command x not found");
-  EXPECT_EQ(shell::unavailable_message("plugin:tray|new"), "comando no disponible: plugin:tray|new");
+  EXPECT_EQ(shell::unavailable_message("plugin:tray|new"),
+            "comando no disponible: plugin:tray|new");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -134,7 +135,10 @@ class WholeProgram(unittest.TestCase):
                 if time.time() > deadline:
                     raise
                 time.sleep(0.2)
-        cls.driver.start(cls.wrapper, ["--automation", "--test-dialogs=" + cls.answers])
+        # Started as the desktop starts it for a project file: the path after the program's own.
+        cls.project = os.path.join(cls.tmp, "Portada del disco.VANTILE")
+        args = ["--automation", "--test-dialogs=" + cls.answers]
+        cls.driver.start(cls.wrapper, args + ["notas.txt", cls.project, "otro.vantile"])
         cls.wait_for_page()
 
     @classmethod
@@ -196,6 +200,59 @@ class WholeProgram(unittest.TestCase):
         self.assertEqual(page["margin"], "0px")  # the stylesheet applied
         self.assertTrue(page["secure"])
         self.assertEqual((page["width"], page["height"]), (1280, 800))
+
+    def read_file(self, path):
+        return self.driver.run(
+            "const done = arguments[1]; const ipc = window.__VANTILE_IPC__;"
+            "ipc.invoke('plugin:fs|read_file', {path: arguments[0], options: {}})"
+            ".then(b => done(['ok', new TextDecoder().decode(b)]), e => done(['err', String(e)]));",
+            path,
+        )
+
+    def test_1b_project_named_at_start_is_handed_over_once(self):
+        self.assertEqual(self.invoke("take_pending_open"), ["ok", self.project])
+        self.assertEqual(self.invoke("take_pending_open"), ["ok", None])
+        with open(self.project, "w") as f:
+            f.write("proyecto")
+        # The grant opens the file to the file-system service, and nothing next to it.
+        self.assertEqual(self.read_file(self.project), ["err", "forbidden path: " + self.project])
+        self.assertEqual(self.invoke("allow_project_file", {"path": self.project}), ["ok", None])
+        self.assertEqual(self.read_file(self.project), ["ok", "proyecto"])
+        other = os.path.join(self.tmp, "otro.vantile")
+        self.assertEqual(self.read_file(other), ["err", "forbidden path: " + other])
+        self.assertEqual(
+            self.invoke("allow_image_file", {"path": "/tmp/foto.tiff"}),
+            ["err", "No es una imagen que Vantile sepa leer: /tmp/foto.tiff"],
+        )
+
+    def test_1c_oauth_redirect_reaches_the_page(self):
+        started = self.invoke("oauth_start")
+        self.assertEqual(started[0], "ok", started)
+        port = started[1]
+        answers = []
+
+        def browser():
+            time.sleep(0.5)
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as c:
+                c.sendall(b"GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                answers.append(c.makefile("rb").read())
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as c:
+                c.sendall(b"GET /oauth?state=e2e&code=4%2F0Ab HTTP/1.1\r\nHost: x\r\n\r\n")
+                answers.append(c.makefile("rb").read())
+
+        t = threading.Thread(target=browser)
+        t.start()
+        waited = self.invoke("oauth_wait", {"timeoutSecs": 20})
+        t.join(20)
+        self.assertEqual(waited, ["ok", "http://127.0.0.1/oauth?state=e2e&code=4%2F0Ab"])
+        self.assertTrue(answers[0].startswith(b"HTTP/1.1 404 Not Found\r\n"), answers)
+        self.assertTrue(answers[1].startswith(b"HTTP/1.1 200 OK\r\n"), answers)
+        self.assertIn("Listo. Ya puedes volver a Vantile.".encode(), answers[1])
+        self.assertEqual(
+            self.invoke("oauth_wait", {"timeoutSecs": 1}),
+            ["err", "No hay ninguna espera de OAuth abierta"],
+        )
+        self.assertEqual(self.invoke("oauth_cancel"), ["ok", None])
 
     def test_2_policy_header_is_sent_and_blocks_inline_scripts(self):
         result = self.driver.run(
@@ -293,6 +350,10 @@ class WholeProgram(unittest.TestCase):
         self.assertLess(time.time() - start, 3)
         # The first one is still there and answering.
         self.assertEqual(self.invoke("plugin:deep-link|get_current"), ["ok", None])
+        # Its project is the file next to where it ran, handed over once.
+        handed = os.path.join(self.tmp, "otro.vantile")
+        self.assertEqual(self.invoke("take_pending_open"), ["ok", handed])
+        self.assertEqual(self.invoke("take_pending_open"), ["ok", None])
 
     def test_5c_a_dialog_answered_from_the_queue_grants_its_path(self):
         picked = os.path.join(self.tmp, "elegido.vantile")

@@ -63,8 +63,8 @@ void GtkDialogs::show(const DialogRequest& request, DialogDone done) {
   const char* accept = request.kind == DialogRequest::Save ? "_Guardar" : "_Abrir";
   std::string title = request.title;
   if (title.empty()) title = request.kind == DialogRequest::Save ? "Guardar" : "Abrir";
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), active_window(), action,
-                                                             accept, "_Cancelar");
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(title.c_str(), active_window(), action, accept, "_Cancelar");
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   if (request.kind == DialogRequest::Save) {
@@ -88,7 +88,8 @@ void GtkDialogs::show(const DialogRequest& request, DialogDone done) {
   if (request.default_path && !request.default_path->empty()) {
     const std::string& p = *request.default_path;
     if (p.front() != '/') {
-      if (request.kind == DialogRequest::Save) gtk_file_chooser_set_current_name(chooser, p.c_str());
+      if (request.kind == DialogRequest::Save)
+        gtk_file_chooser_set_current_name(chooser, p.c_str());
     } else if (g_file_test(p.c_str(), G_FILE_TEST_IS_DIR) != FALSE) {
       gtk_file_chooser_set_current_folder(chooser, p.c_str());
     } else if (request.kind == DialogRequest::Save) {
@@ -102,8 +103,8 @@ void GtkDialogs::show(const DialogRequest& request, DialogDone done) {
       gtk_file_chooser_set_filename(chooser, p.c_str());
     }
   }
-  g_signal_connect_data(dialog, "response", G_CALLBACK(&on_response),
-                        new Pending{std::move(done)}, &free_pending, GConnectFlags{});
+  g_signal_connect_data(dialog, "response", G_CALLBACK(&on_response), new Pending{std::move(done)},
+                        &free_pending, GConnectFlags{});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 

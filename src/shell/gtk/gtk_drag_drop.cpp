@@ -119,8 +119,8 @@ void GtkBackend::install_test_drop() {
 #endif
 }
 
-void GtkBackend::on_test_drop(WebKitUserContentManager* /*manager*/,
-                              WebKitJavascriptResult* result, gpointer self) {
+void GtkBackend::on_test_drop(WebKitUserContentManager* /*manager*/, WebKitJavascriptResult* result,
+                              gpointer self) {
 #ifdef VANTILE_AUTOMATION
   auto* b = static_cast<GtkBackend*>(self);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
