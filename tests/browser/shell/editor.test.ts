@@ -308,3 +308,21 @@ it("writes the edit still held back for merging before the window closes", async
   expect(JSON.stringify(lines)).toContain("element.update");
   await page.close();
 });
+
+it("opens the export and cover import dialogs from the editor", async () => {
+  const { page, problems } = await openShell(browser, shell);
+  await blankProject(page);
+  await page.getByRole("button", { name: "Exportar" }).click();
+  const exporting = page.locator("dialog.dialogo");
+  await exporting.waitFor();
+  await screenshot(page, "export-dialog");
+  await page.keyboard.press("Escape");
+  await exporting.waitFor({ state: "detached" });
+  await page.getByRole("button", { name: "Importar portada…" }).click();
+  const importing = page.getByRole("dialog", { name: "Importar una portada" });
+  await importing.waitFor();
+  await page.keyboard.press("Escape");
+  await importing.waitFor({ state: "detached" });
+  expect(problems).toEqual([]);
+  await page.close();
+});
