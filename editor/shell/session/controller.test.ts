@@ -453,8 +453,15 @@ describe("images", () => {
     const assetId = Object.keys(project(s).assets)[0]!;
     await s.controller.api.saveVersion();
     const again = await setup({ bridge: s.bridge });
+    // What the screens see the first time they are shown the project.
+    let storedWhenShown: string[] | null = null;
+    again.controller.subscribe(() => {
+      if (storedWhenShown === null && again.controller.api.project)
+        storedWhenShown = [...again.host.stored.keys()];
+    });
     await again.controller.api.openLocalFile(FILE);
     expect([...again.host.stored.keys()]).toEqual([assetId]);
+    expect(storedWhenShown).toEqual([assetId]);
   });
 
   it.each<[string, string, string]>([

@@ -514,10 +514,12 @@ export class SessionController {
     this.refresh(true);
   }
 
-  /** The opening steps: open it, load its images, bind its upload, record it as a recent. */
+  /** The opening steps: load its images, open it, bind its upload, record it as a recent. */
   private async openSteps(opened: OpenedSession, record = true): Promise<void> {
-    this.makeOpen(opened);
+    // Screens first see the project with its images already in the store: a preview drawn
+    // before would stay without them.
     await this.loadImages(opened.session);
+    this.makeOpen(opened);
     await this.bindUpload();
     if (record) await this.recordRecent(opened.session);
   }
