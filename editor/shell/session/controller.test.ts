@@ -464,6 +464,36 @@ describe("images", () => {
     expect(storedWhenShown).toEqual([assetId]);
   });
 
+  it("loads an image that undo, redo or a save point brings back after the project was opened", async () => {
+    const s = await setup();
+    const p = await created(s);
+    await s.bridge.files.write(`${HOME}/a.png`, enc("IMG 10x10"), false);
+    await s.controller.api.addImageAt(`${HOME}/a.png`);
+    const assetId = Object.keys(project(s).assets)[0]!;
+    const mark = await s.controller.api.saveVersion("Con foto");
+    await s.controller.api.undo();
+    await s.controller.api.undo();
+    expect(project(s).assets).toEqual({});
+    await s.controller.api.flushPending();
+
+    // A later run opens the project without the image, then each way brings it back.
+    for (const back of ["redo", "restore"] as const) {
+      const again = await setup({ bridge: s.bridge });
+      const recent = again.controller.api.recents.find((r) => r.projectId === p.id)!;
+      await again.controller.api.openRecent(recent);
+      expect(again.host.stored.size).toBe(0);
+      if (back === "redo") await again.controller.api.redo();
+      else await again.controller.api.restoreVersion(mark!.id);
+      expect(Object.keys(project(again).assets)).toEqual([assetId]);
+      expect([...again.host.stored.keys()]).toEqual([assetId]);
+      // Back to the project without it for the next way.
+      await again.controller.api.undo();
+      expect(project(again).assets).toEqual({});
+      await again.controller.api.flushPending();
+      again.controller.dispose();
+    }
+  });
+
   it.each<[string, string, string]>([
     ["/fotos/portada.PNG", "portada.PNG", "image/png"],
     ["C:\\fotos\\gira.jpeg", "gira.jpeg", "image/jpeg"],

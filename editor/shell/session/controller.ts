@@ -156,6 +156,8 @@ export class SessionController {
   private storeFailure: unknown = null;
   private disposed = false;
   private readonly listeners = new Set<() => void>();
+  /** Per session, the assets whose images were put into the store (or could not be). */
+  private readonly imagesTried = new WeakMap<ProjectSession, Set<string>>();
   private snapshot: SessionApi | null = null;
   private readonly actions: Omit<
     SessionApi,
@@ -524,8 +526,24 @@ export class SessionController {
     if (record) await this.recordRecent(opened.session);
   }
 
+  private triedImages(session: ProjectSession): Set<string> {
+    let tried = this.imagesTried.get(session);
+    if (!tried) {
+      tried = new Set();
+      this.imagesTried.set(session, tried);
+    }
+    return tried;
+  }
+
+  /**
+   * Puts the images of the project's assets into the store, each once per opening: undo, redo
+   * and save points can bring back an asset that was not in the project when it opened.
+   */
   private async loadImages(session: ProjectSession): Promise<void> {
+    const tried = this.triedImages(session);
     for (const id of Object.keys(session.project.assets)) {
+      if (tried.has(id)) continue;
+      tried.add(id);
       try {
         const bytes = await session.readAsset(id);
         if (!bytes) continue;
@@ -653,6 +671,7 @@ export class SessionController {
       source: { kind: "userFile", originalName: fileNameOf(path) },
     };
     this.host.putImage(id, decoded);
+    this.triedImages(session).add(id);
     await session.putAsset(id, bytes);
     return asset;
   }
@@ -712,6 +731,7 @@ export class SessionController {
       width: cover.image.width,
       height: cover.image.height,
     });
+    this.triedImages(session).add(cover.asset.id);
     await session.putAsset(cover.asset.id, cover.bytes);
     const template = importing.findTemplate(templateId);
     await this.applyInChain(session, (project) => {
@@ -1086,6 +1106,7 @@ export class SessionController {
           const session = this.session;
           if (!session) return;
           await session.restoreVersion(id);
+          if (this.isCurrent(session)) await this.loadImages(session);
           this.afterEdit(session);
         }, undefined),
       renameVersion: (id, label) =>
@@ -1193,6 +1214,8 @@ export class SessionController {
     const session = this.session;
     if (!session) return;
     await (kind === "undo" ? session.undo() : session.redo());
-    if (this.isCurrent(session)) this.binding?.markDirty();
+    if (!this.isCurrent(session)) return;
+    await this.loadImages(session);
+    this.binding?.markDirty();
   }
 }
