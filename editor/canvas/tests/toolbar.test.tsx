@@ -8,6 +8,7 @@ import { operationLabel } from "../../model";
 import type { ConfirmRequest, SelectionToolbarProps } from "../SelectionToolbar";
 import { SelectionToolbar } from "../SelectionToolbar";
 import { SelectionOverlay } from "../SelectionOverlay";
+import { AlignIcon, DistributeIcon } from "../icons";
 import { box, doc, group, shape } from "./fixtures";
 
 const project = doc([
@@ -277,5 +278,83 @@ describe("selection overlay", () => {
       ),
     );
     expect(shown.slice(1).map((t) => t.attrs.class)).toEqual(["seleccion"]);
+  });
+});
+
+describe("toolbar icons", () => {
+  const shapes = (html: string) =>
+    tags(html)
+      .slice(1)
+      .map(({ tag, attrs }) =>
+        tag === "line"
+          ? [tag, attrs.x1, attrs.y1, attrs.x2, attrs.y2, attrs["stroke-dasharray"]]
+          : [tag, attrs.x, attrs.y, attrs.width, attrs.height, attrs.rx],
+      );
+
+  it.each([
+    [
+      "left",
+      [
+        ["line", "3", "2", "3", "14", "2 2"],
+        ["rect", "3", "4", "9", "3", "1"],
+        ["rect", "3", "9", "5", "3", "1"],
+      ],
+    ],
+    [
+      "right",
+      [
+        ["line", "13", "2", "13", "14", "2 2"],
+        ["rect", "4", "4", "9", "3", "1"],
+        ["rect", "8", "9", "5", "3", "1"],
+      ],
+    ],
+    [
+      "centerY",
+      [
+        ["line", "2", "8", "14", "8", "2 2"],
+        ["rect", "4", "3.5", "3", "9", "1"],
+        ["rect", "9", "5.5", "3", "5", "1"],
+      ],
+    ],
+    [
+      "top",
+      [
+        ["line", "2", "3", "14", "3", "2 2"],
+        ["rect", "4", "3", "3", "9", "1"],
+        ["rect", "9", "3", "3", "5", "1"],
+      ],
+    ],
+  ] as const)("draws the %s alignment as a dashed guide and two bars", (edge, want) => {
+    const html = renderToStaticMarkup(<AlignIcon edge={edge} />);
+    expect(tags(html)[0]!.attrs).toMatchObject({
+      width: "16",
+      height: "16",
+      viewBox: "0 0 16 16",
+      "aria-hidden": "true",
+      fill: "currentColor",
+      stroke: "currentColor",
+    });
+    expect(shapes(html)).toEqual(want);
+  });
+
+  it.each([
+    [
+      "x",
+      [
+        ["rect", "2", "3", "2", "10", "1"],
+        ["rect", "7", "3", "2", "10", "1"],
+        ["rect", "12", "3", "2", "10", "1"],
+      ],
+    ],
+    [
+      "y",
+      [
+        ["rect", "3", "2", "10", "2", "1"],
+        ["rect", "3", "7", "10", "2", "1"],
+        ["rect", "3", "12", "10", "2", "1"],
+      ],
+    ],
+  ] as const)("draws the %s distribution as three bars", (axis, want) => {
+    expect(shapes(renderToStaticMarkup(<DistributeIcon axis={axis} />))).toEqual(want);
   });
 });
