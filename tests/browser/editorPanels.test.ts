@@ -496,3 +496,51 @@ it("hides, locks, moves, duplicates and deletes from the layers panel; the delet
   expect(problems).toEqual([]);
   await page.close();
 }, 90_000);
+
+it("shows a group with its members under it; its row selects them all and its eye hides them all", async () => {
+  const { page, problems } = await open();
+  for (const label of ["Texto", "Elipse", "Rectángulo"]) await add(page, label);
+  const ids = await page.evaluate(() => window.__session.project!.elements.map((e) => e.id));
+  await page.evaluate((members) => window.__group(members), ids);
+  const rows = page.locator(".capa");
+  await expect
+    .poll(() =>
+      rows.evaluateAll((lis) =>
+        lis.map((li) => [li.querySelector(".nombre")?.textContent, li.classList.contains("hija")]),
+      ),
+    )
+    .toEqual([
+      ["Grupo", false],
+      ["Rectángulo", true],
+      ["Elipse", true],
+      ["Texto", true],
+    ]);
+  const selection = () => page.evaluate(() => [...window.__session.selection].sort());
+  const footer = page.locator(".capas footer");
+
+  await rows.filter({ hasText: "Grupo" }).locator(".nombre").click();
+  await expect.poll(selection).toEqual([...ids].sort());
+  expect(await footer.count()).toBe(0);
+  expect(await rows.filter({ hasText: "Grupo" }).getAttribute("aria-selected")).toBe("true");
+  await rows
+    .filter({ hasText: "Elipse" })
+    .locator(".nombre")
+    .click({ modifiers: ["Shift"] });
+  await expect.poll(selection).toEqual([ids[0], ids[2]].sort());
+  expect(await rows.filter({ hasText: "Grupo" }).getAttribute("aria-selected")).toBe("false");
+  await rows.filter({ hasText: "Elipse" }).locator(".nombre").click();
+  await expect.poll(selection).toEqual([ids[1]]);
+  await footer.waitFor();
+
+  await rows.filter({ hasText: "Grupo" }).getByRole("button", { name: "Ocultar Grupo" }).click();
+  await expect
+    .poll(() =>
+      page.evaluate(() =>
+        window.__session.project!.elements.filter((e) => e.type !== "group").map((e) => e.visible),
+      ),
+    )
+    .toEqual([false, false, false]);
+  await rows.filter({ hasText: "Grupo" }).getByRole("button", { name: "Mostrar Grupo" }).waitFor();
+  expect(problems).toEqual([]);
+  await page.close();
+}, 90_000);
