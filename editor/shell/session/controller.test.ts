@@ -7,6 +7,7 @@ import { THUMBNAIL_DELAY_MS, UNDECODABLE_IMAGE } from "./controller";
 import { imageNameFromPath, mimeTypeForPath } from "./helpers";
 import {
   HOME,
+  T0,
   enc,
   fakeDrive,
   readHistorySeqs,
@@ -533,6 +534,30 @@ describe("the upload binding", () => {
     expect(s.cloud.bindings).toHaveLength(2);
     first.report({ kind: "offline", since: 0, attempts: 3 });
     expect(s.controller.api.drive.status).toEqual({ kind: "synced", at: 0 });
+  });
+
+  it("reads the notice again once an offline status has lasted a minute, with no new status", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    const asked: number[] = [];
+    const notice = s.cloud.noticeForStatus.bind(s.cloud);
+    s.cloud.noticeForStatus = (status, now) => {
+      asked.push(now - T0);
+      return notice(status);
+    };
+    await created(s);
+    s.cloud.bindings[0]!.report({ kind: "offline", since: T0 + 1000, attempts: 6 });
+    void s.controller.api.drive.notice;
+    await s.timers.advance(60_999);
+    void s.controller.api.drive.notice;
+    expect(asked.at(-1)).toBeLessThan(61_000);
+    await s.timers.advance(1);
+    void s.controller.api.drive.notice;
+    expect(asked.at(-1)).toBe(61_000);
+    // Once long it stays long: nothing more to wait for.
+    const count = asked.length;
+    await s.timers.advance(120_000);
+    void s.controller.api.drive.notice;
+    expect(asked).toHaveLength(count);
   });
 
   it("shows a local status while signed out and after signing out", async () => {

@@ -75,6 +75,8 @@ export const THUMBNAIL_DELAY_MS = 4000;
 export const NOT_SIGNED_IN_REASON = "no has iniciado sesión en Google";
 export const DRIVE_FILE_DELETED_REASON = "lo has borrado de Drive";
 export const UNDECODABLE_IMAGE = "Esa imagen no se pudo decodificar";
+/** How long an offline status lasts before its notice turns into the persistent warning. */
+const LONG_OFFLINE_MS = 60_000;
 
 export const INITIAL_SESSION_STATE: SessionState = Object.freeze({
   project: null,
@@ -139,6 +141,8 @@ export class SessionController {
   /** The end of the edit chain; it never rejects. */
   private chain: Promise<void> = Promise.resolve();
   private thumbnailTimer: unknown = null;
+  /** Rebuilds the api when an offline status's notice turns into the long one. */
+  private noticeTimer: unknown = null;
   private account: unknown = null;
   private signedIn = false;
   private cuenta: DriveAccountInfo | null = null;
@@ -207,11 +211,13 @@ export class SessionController {
     this.disposed = true;
     this.dropBinding();
     this.cancelThumbnail();
+    this.watchNotice();
     this.listeners.clear();
   }
 
   private changed(): void {
     this.snapshot = null;
+    this.watchNotice();
     if (this.disposed) return;
     for (const listener of [...this.listeners]) listener();
   }
@@ -238,6 +244,23 @@ export class SessionController {
           status && this.cloud ? this.cloud.noticeForStatus(status, this.now().getTime()) : null,
       },
     };
+  }
+
+  /**
+   * The notice depends on the time as well: a status that stays offline turns into the long
+   * warning a minute after its first failure, with no new status to announce it.
+   */
+  private watchNotice(): void {
+    if (this.noticeTimer !== null) this.timers.clearTimeout(this.noticeTimer);
+    this.noticeTimer = null;
+    const status = this.status;
+    if (this.disposed || status?.kind !== "offline") return;
+    const wait = status.since + LONG_OFFLINE_MS - this.now().getTime();
+    if (wait <= 0) return;
+    this.noticeTimer = this.timers.setTimeout(() => {
+      this.noticeTimer = null;
+      this.changed();
+    }, wait);
   }
 
   private activeArtboardOf(project: Project): Artboard {
