@@ -4,6 +4,7 @@ import { packProject, unpackProject, type InventoryEntry, type RecentEntry } fro
 import type { SearchResult } from "../../import";
 import { GENERIC_ERROR_MESSAGE } from "../messages/errors";
 import { THUMBNAIL_DELAY_MS, UNDECODABLE_IMAGE } from "./controller";
+import type { CloudServices, SyncStatus } from "./ports";
 import { imageNameFromPath, mimeTypeForPath } from "./helpers";
 import {
   HOME,
@@ -540,7 +541,8 @@ describe("the upload binding", () => {
     const s = await setup({ drive: fakeDrive() });
     const asked: number[] = [];
     const notice = s.cloud.noticeForStatus.bind(s.cloud);
-    s.cloud.noticeForStatus = (status, now) => {
+    const cloud: Pick<CloudServices, "noticeForStatus"> = s.cloud;
+    cloud.noticeForStatus = (status: SyncStatus, now: number) => {
       asked.push(now - T0);
       return notice(status);
     };
