@@ -697,6 +697,19 @@ describe("Drive", () => {
     expect(s.controller.api.project).toBeNull();
     expect(await storedRecents(s.host)).toEqual([recent]);
   });
+
+  it("uploads a Drive project after signing in again, for the changes made while signed out", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    await driveProject(s);
+    await s.controller.api.drive.signOut();
+    s.controller.api.renameProject("Sin conexión");
+    await settle();
+    await s.controller.api.drive.signIn();
+    const binding = s.cloud.bindings.at(-1)!;
+    expect(binding.stopped).toBe(false);
+    expect(binding.dirty).toBe(1);
+    expect(s.controller.api.drive.status).toEqual({ kind: "pending" });
+  });
 });
 
 describe("more flows", () => {

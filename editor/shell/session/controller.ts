@@ -1016,7 +1016,14 @@ export class SessionController {
     const account = await drive.signIn();
     if (account == null) return;
     this.keepAccount(account);
-    if (this.session) await this.bindUpload();
+    const session = this.session;
+    if (!session) return;
+    await this.bindUpload();
+    // A new binding marks only projects not yet in Drive; a Drive project may hold changes
+    // made while signed out or while the sign-in had lapsed, and would otherwise read as synced.
+    if (this.isCurrent(session) && session.project.storage.kind === "drive") {
+      this.binding?.markDirty();
+    }
   }
 
   private async driveSignOut(): Promise<void> {
