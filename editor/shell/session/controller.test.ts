@@ -709,6 +709,15 @@ describe("Drive", () => {
     expect(binding.stopped).toBe(false);
     expect(binding.dirty).toBe(1);
     expect(s.controller.api.drive.status).toEqual({ kind: "pending" });
+
+    // "Guardar en Drive" while signed out signs in and waits for that same upload.
+    await s.controller.api.drive.signOut();
+    s.controller.api.renameProject("Otra vez");
+    await settle();
+    expect(await s.controller.api.saveToDrive()).toBe(true);
+    const again = s.cloud.bindings.at(-1)!;
+    expect(again).not.toBe(binding);
+    expect([again.dirty, again.flushes]).toEqual([1, 1]);
   });
 });
 

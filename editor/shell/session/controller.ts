@@ -887,7 +887,7 @@ export class SessionController {
       if (account == null) return false;
       this.keepAccount(account);
     }
-    await this.bindUpload();
+    await this.bindAfterSignIn();
     await this.binding?.flush();
     await this.recordRecent(session);
     return true;
@@ -1016,11 +1016,18 @@ export class SessionController {
     const account = await drive.signIn();
     if (account == null) return;
     this.keepAccount(account);
+    await this.bindAfterSignIn();
+  }
+
+  /**
+   * Binds the open project for a new sign-in. A new binding marks only projects not yet in
+   * Drive; a Drive project may hold changes made while signed out or while the sign-in had
+   * lapsed, and would otherwise read as synced.
+   */
+  private async bindAfterSignIn(): Promise<void> {
     const session = this.session;
     if (!session) return;
     await this.bindUpload();
-    // A new binding marks only projects not yet in Drive; a Drive project may hold changes
-    // made while signed out or while the sign-in had lapsed, and would otherwise read as synced.
     if (this.isCurrent(session) && session.project.storage.kind === "drive") {
       this.binding?.markDirty();
     }
