@@ -21,9 +21,10 @@ export function rgbToHex(color: RgbColor): string {
   return `#${hexPair(color.r)}${hexPair(color.g)}${hexPair(color.b)}`;
 }
 
+/** The pair's leading hexadecimal digits; parseInt alone would also take a sign or a blank. */
 function readPair(pair: string): number {
-  const value = parseInt(pair, 16);
-  return Number.isNaN(value) ? 0 : value;
+  const digits = /^[0-9a-f]+/i.exec(pair);
+  return digits ? parseInt(digits[0], 16) : 0;
 }
 
 /** "#abc", "#aabbcc" or "#aabbccdd" (alpha ignored); unreadable pairs give 0. */

@@ -306,6 +306,35 @@ describe("editing on the live canvas", () => {
     expect(await page.locator("figure.artboard").getAttribute("style")).toContain("--zoom: 1.5");
   }, 60_000);
 
+  it("draws no frame while the animation plays, yet a click selects and a drag moves", async () => {
+    const page = await open();
+    await page.evaluate(() => window.setPlaying(true));
+    await expect.poll(() => page.locator("svg.overlay").count()).toBe(0);
+    await drag(page, [0.7, 0.7], [0.75, 0.6]);
+    const s = await state(page);
+    expect(s.selection).toEqual(["azul"]);
+    expect(s.entries).toEqual([{ label: "Editar azul", mergeKey: "move:azul" }]);
+    closeTo((await boxOf(page, "azul")).box, { x: 0.65, y: 0.5, width: 0.2, height: 0.2 });
+    await frames(page);
+    expect(await page.locator("svg.overlay").count()).toBe(0);
+    await page.evaluate(() => window.setPlaying(false));
+    await expect.poll(() => page.locator("svg.overlay [data-tirador]").count()).toBe(9);
+  }, 60_000);
+
+  it("leaves arrows to a focused link, field, list or dialog and nudges elsewhere", async () => {
+    const page = await open();
+    await click(page, 0.2, 0.2);
+    for (const target of ["#boton", "#enlace", "#editable", "#area", "#lista", "#en-dialogo"]) {
+      await page.focus(target);
+      await page.keyboard.press("ArrowRight");
+      expect((await state(page)).entries, target).toEqual([]);
+    }
+    await page.evaluate(() => (document.activeElement as HTMLElement).blur());
+    await page.keyboard.press("ArrowRight");
+    expect((await state(page)).entries).toEqual([{ label: "Editar rojo", mergeKey: "nudge:rojo" }]);
+    closeTo((await boxOf(page, "rojo")).box, { x: 0.102, y: 0.1, width: 0.2, height: 0.2 }, 6);
+  }, 60_000);
+
   it("leaves Space to a focused button or field and toggles playback elsewhere", async () => {
     const page = await open();
     await page.focus("#boton");

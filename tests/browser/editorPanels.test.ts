@@ -425,3 +425,122 @@ it("sets a gallery image as the background from its menu, and the background edi
   expect(await page.locator(".tira button.activa").count()).toBe(1);
   await page.close();
 }, 60_000);
+
+it("hides, locks, moves, duplicates and deletes from the layers panel; the deleted piece is kept in the gallery until removed", async () => {
+  const { page, problems } = await open();
+  await add(page, "Texto");
+  await add(page, "Elipse");
+  const state = () =>
+    page.evaluate(() =>
+      window.__session.project!.elements.map((e) => [e.name, e.visible, e.locked]),
+    );
+  const selected = () => page.evaluate(() => window.__session.selected);
+  const elipse = await selected();
+  const rows = page.locator(".capa");
+  const texto = rows.filter({ hasText: "Texto" });
+
+  // The eye and the lock act on their own row and never select it.
+  await texto.getByRole("button", { name: "Ocultar Texto" }).click();
+  await expect.poll(state).toEqual([
+    ["Texto", false, false],
+    ["Elipse", true, false],
+  ]);
+  await texto.getByRole("button", { name: "Bloquear Texto" }).click();
+  await expect.poll(state).toEqual([
+    ["Texto", false, true],
+    ["Elipse", true, false],
+  ]);
+  await texto.getByRole("button", { name: "Desbloquear Texto" }).waitFor();
+  await texto.getByRole("button", { name: "Mostrar Texto" }).click();
+  await expect.poll(state).toEqual([
+    ["Texto", true, true],
+    ["Elipse", true, false],
+  ]);
+  expect(await selected()).toBe(elipse);
+
+  const footer = page.locator(".capas footer");
+  await footer.getByRole("button", { name: "Bajar una capa" }).click();
+  await expect.poll(() => rows.locator(".nombre").allTextContents()).toEqual(["Texto", "Elipse"]);
+  // Already at the bottom: nothing to do, and nothing goes wrong.
+  await footer.getByRole("button", { name: "Bajar una capa" }).click();
+  await footer.getByRole("button", { name: "Subir una capa" }).click();
+  await expect.poll(() => rows.locator(".nombre").allTextContents()).toEqual(["Elipse", "Texto"]);
+
+  await footer.getByRole("button", { name: "Duplicar" }).click();
+  await expect.poll(async () => (await state()).length).toBe(3);
+  const copy = await page.evaluate(() => window.__session.project!.elements[2].id);
+  await expect.poll(selected).toBe(copy);
+  expect(copy).not.toBe(elipse);
+
+  // Deleting asks first; with both ellipses gone, their piece waits under "Guardado".
+  for (const name of ["Elipse copia", "Elipse"]) {
+    await footer.getByRole("button", { name: "Eliminar" }).click();
+    const ask = page.getByRole("dialog", { name: `¿Eliminar «${name}»?` });
+    await ask.getByText("Se queda en la galería, y se puede deshacer con ⌘Z.").waitFor();
+    await ask.getByRole("button", { name: "Eliminar" }).click();
+    await rows.filter({ hasText: name }).first().waitFor({ state: "detached" });
+    await expect.poll(selected).toBeNull();
+    await footer.waitFor({ state: "detached" });
+    if (name === "Elipse copia") await rows.filter({ hasText: "Elipse" }).click();
+  }
+  expect(await state()).toEqual([["Texto", true, true]]);
+  const kept = page.locator(".galeria .titulo-grupo", { hasText: "Guardado" });
+  await expect.poll(() => kept.textContent()).toBe("Guardado 1");
+  await page.getByRole("button", { name: /^Quitar Elipse( copia)? de la galería$/ }).click();
+  await page
+    .getByRole("dialog", { name: /^¿Quitar «Elipse( copia)?» de la galería\?$/ })
+    .getByRole("button", { name: "Quitar" })
+    .click();
+  await kept.waitFor({ state: "detached" });
+  expect(await page.evaluate(() => window.__session.project!.library.length)).toBe(0);
+  expect(problems).toEqual([]);
+  await page.close();
+}, 90_000);
+
+it("shows a group with its members under it; its row selects them all and its eye hides them all", async () => {
+  const { page, problems } = await open();
+  for (const label of ["Texto", "Elipse", "Rectángulo"]) await add(page, label);
+  const ids = await page.evaluate(() => window.__session.project!.elements.map((e) => e.id));
+  await page.evaluate((members) => window.__group(members), ids);
+  const rows = page.locator(".capa");
+  await expect
+    .poll(() =>
+      rows.evaluateAll((lis) =>
+        lis.map((li) => [li.querySelector(".nombre")?.textContent, li.classList.contains("hija")]),
+      ),
+    )
+    .toEqual([
+      ["Grupo", false],
+      ["Rectángulo", true],
+      ["Elipse", true],
+      ["Texto", true],
+    ]);
+  const selection = () => page.evaluate(() => [...window.__session.selection].sort());
+  const footer = page.locator(".capas footer");
+
+  await rows.filter({ hasText: "Grupo" }).locator(".nombre").click();
+  await expect.poll(selection).toEqual([...ids].sort());
+  expect(await footer.count()).toBe(0);
+  expect(await rows.filter({ hasText: "Grupo" }).getAttribute("aria-selected")).toBe("true");
+  await rows
+    .filter({ hasText: "Elipse" })
+    .locator(".nombre")
+    .click({ modifiers: ["Shift"] });
+  await expect.poll(selection).toEqual([ids[0], ids[2]].sort());
+  expect(await rows.filter({ hasText: "Grupo" }).getAttribute("aria-selected")).toBe("false");
+  await rows.filter({ hasText: "Elipse" }).locator(".nombre").click();
+  await expect.poll(selection).toEqual([ids[1]]);
+  await footer.waitFor();
+
+  await rows.filter({ hasText: "Grupo" }).getByRole("button", { name: "Ocultar Grupo" }).click();
+  await expect
+    .poll(() =>
+      page.evaluate(() =>
+        window.__session.project!.elements.filter((e) => e.type !== "group").map((e) => e.visible),
+      ),
+    )
+    .toEqual([false, false, false]);
+  await rows.filter({ hasText: "Grupo" }).getByRole("button", { name: "Mostrar Grupo" }).waitFor();
+  expect(problems).toEqual([]);
+  await page.close();
+}, 90_000);

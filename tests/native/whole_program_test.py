@@ -209,15 +209,23 @@ class WholeProgram(unittest.TestCase):
             path,
         )
 
+    def granted_by_the_page(self, path, timeout=10):
+        """Waits until the page's own open of `path` has granted it (any answer but the refusal)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            answer = self.read_file(path)
+            if answer != ["err", "forbidden path: " + path]:
+                return answer
+            time.sleep(0.2)
+        self.fail("the page never opened " + path)
+
     def test_1b_project_named_at_start_is_handed_over_once(self):
-        self.assertEqual(self.invoke("take_pending_open"), ["ok", self.project])
-        self.assertEqual(self.invoke("take_pending_open"), ["ok", None])
+        # The root screen takes the pending path at start and opens it, which grants the file.
         with open(self.project, "w") as f:
             f.write("proyecto")
-        # The grant opens the file to the file-system service, and nothing next to it.
-        self.assertEqual(self.read_file(self.project), ["err", "forbidden path: " + self.project])
-        self.assertEqual(self.invoke("allow_project_file", {"path": self.project}), ["ok", None])
-        self.assertEqual(self.read_file(self.project), ["ok", "proyecto"])
+        self.assertEqual(self.granted_by_the_page(self.project), ["ok", "proyecto"])
+        self.assertEqual(self.invoke("take_pending_open"), ["ok", None])
+        # The grant opens that file to the file-system service, and nothing next to it.
         other = os.path.join(self.tmp, "otro.vantile")
         self.assertEqual(self.read_file(other), ["err", "forbidden path: " + other])
         self.assertEqual(
@@ -350,9 +358,10 @@ class WholeProgram(unittest.TestCase):
         self.assertLess(time.time() - start, 3)
         # The first one is still there and answering.
         self.assertEqual(self.invoke("plugin:deep-link|get_current"), ["ok", None])
-        # Its project is the file next to where it ran, handed over once.
+        # Its project is the file next to where it ran: the page takes it on the event and
+        # opens it, which grants it; nothing is left pending.
         handed = os.path.join(self.tmp, "otro.vantile")
-        self.assertEqual(self.invoke("take_pending_open"), ["ok", handed])
+        self.assertNotEqual(self.granted_by_the_page(handed)[1], "forbidden path: " + handed)
         self.assertEqual(self.invoke("take_pending_open"), ["ok", None])
 
     def test_5c_a_dialog_answered_from_the_queue_grants_its_path(self):

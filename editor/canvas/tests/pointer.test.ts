@@ -201,6 +201,20 @@ describe("pointer gestures", () => {
     expect(h.box("fijo")).toEqual({ x: 0.1, y: 0.1, width: 0.2, height: 0.2 });
   });
 
+  it.each([
+    // Selected in the layers panel: hidden, yet its handles still resize it.
+    ["a hidden element's se handle", { visible: false }, 0.1, [0.3, 0.3], "se"],
+    // 10 px from the canvas's top edge: the rotate handle sits 22 px under the bottom edge.
+    ["the rotate handle under a frame near the top", {}, 0.02, [0.2, 0.22 + 0.044], "rotate"],
+  ] as const)("grabs %s", (_name, patch, y, at, kind) => {
+    const h = new Harness(doc([shape("e", box(0.1, y, 0.2, 0.2), patch)]));
+    h.selection = ["e"];
+    h.down(at[0], at[1]);
+    h.move(at[0] + 0.05, at[1] + 0.02);
+    h.up();
+    expect(h.entries.map((e) => e.mergeKey)).toEqual([`${kind}:e`]);
+  });
+
   it("snaps a drag and shows its guides until the release", () => {
     const h = new Harness(card());
     // Left edge 0.005 from the artboard's: within 6 px.

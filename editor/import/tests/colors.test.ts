@@ -50,6 +50,9 @@ describe("colour text", () => {
     ["#1g2x", { r: 1, g: 2, b: 0 }],
     ["#zz1010", { r: 0, g: 16, b: 16 }],
     ["#", { r: 0, g: 0, b: 0 }],
+    // A sign or a blank is not a hexadecimal digit.
+    ["#-1ff+f", { r: 0, g: 255, b: 0 }],
+    ["# 1ff00", { r: 0, g: 255, b: 0 }],
   ])("hexToRgb(%j)", (text, rgb) => {
     expect(hexToRgb(text)).toEqual(rgb);
   });

@@ -522,3 +522,87 @@ it("a run of opacity changes carries one merge key, so the history keeps one ent
   expect([...keys]).toEqual([`op:${text.id}`]);
   expect(project.elements[0].opacity).toBe(0.4);
 });
+
+describe("ranges, steps and shown values of every slider and number field", () => {
+  const text = textWith({
+    stroke: { color: "#000000", width: 0.004 },
+    shadow: { color: "#000000b3", blur: 0.012, dx: 0, dy: 0.006 },
+  });
+  const shape: ShapeElement = { ...sampleShape(), stroke: { color: "#ffffff", width: 0.004 } };
+  const image = {
+    ...sampleShape(),
+    type: "image",
+    assetId: newId(),
+    cornerRadius: 0,
+    effects: { ...DEFAULT_IMAGE_EFFECTS, tint: { color: "#000000", opacity: 0.35 } },
+  } as unknown as ImageElement;
+  const sticker: StickerElement = {
+    ...sampleSticker("forma-estrella"),
+    outline: { color: "#ffffff", width: 0.007 },
+    shadow: { color: "#00000066", blur: 0.016, dx: 0.004, dy: 0.007 },
+  };
+  const pulsing: TextElement = {
+    ...sampleText(),
+    animation: { kind: "pulse", durationMs: 1000, phase: 0, easing: "easeInOut", intensity: 0.5 },
+  };
+  const sections: Record<string, () => Control[]> = {
+    layout: () => layoutControls(sectionInput(projectWith(text), text).input),
+    text: () => textControls(sectionInput(projectWith(text), text).input),
+    shape: () => shapeControls(sectionInput(projectWith(shape), shape).input),
+    image: () => imageControls(sectionInput(projectWith(image), image).input),
+    sticker: () => stickerControls(sectionInput(projectWith(sticker), sticker).input),
+    badges: () => {
+      const badges = sampleBadges();
+      return badgesControls(sectionInput(projectWith(badges), badges).input).rest;
+    },
+    animation: () => {
+      const v = animationControls(sectionInput(projectWith(pulsing), pulsing).input);
+      return [...v.cycle, ...v.settings, ...v.intensity];
+    },
+  };
+
+  it.each([
+    ["layout", "Giro", 0, 359, 1, 44.6, "45°"],
+    ["layout", "Opacidad", 0, 1, 0.01, 0.4, "40 %"],
+    ["text", "Interletra", -0.1, 0.4, 0.005, 0.025, "2.5 %"],
+    ["text", "Interlineado", 0.8, 2, 0.05, 1.5, "1.50×"],
+    ["text", "Grosor", 0.001, 0.02, 0.001, 0.004, "0.4 %"],
+    ["text", "Desenfoque", 0, 0.08, 0.002, 0.012, "1.2 %"],
+    ["text", "Desplazamiento", -0.05, 0.05, 0.002, -0.006, "-0.6 %"],
+    ["shape", "Esquinas", 0, 0.5, 0.01, 0.5, "100 %"],
+    ["shape", "Grosor del trazo", 0.001, 0.03, 0.001, 0.004, "0.4 %"],
+    ["image", "Esquinas", 0, 0.5, 0.01, 0.25, "50 %"],
+    ["image", "Desenfoque", 0, 0.2, 0.005, 0.015, "1.5 %"],
+    ["image", "Brillo", 0.2, 2, 0.02, 1.2, "120 %"],
+    ["image", "Blanco y negro", 0, 1, 0.02, 0.5, "50 %"],
+    ["image", "Intensidad del velo", 0, 1, 0.02, 0.35, "35 %"],
+    ["sticker", "Grosor", 0.001, 0.03, 0.001, 0.007, "0.7 %"],
+    ["sticker", "Intensidad", 0, 1, 0.01, 0.4, "40 %"],
+    ["sticker", "Desenfoque", 0, 0.06, 0.001, 0.016, "1.6 %"],
+    ["badges", "Separación", 0, 0.2, 0.005, 0.035, "3.5 %"],
+    ["animation", "Ciclo", 0.5, 6, 0.5, 1.5, "1,5 s"],
+    ["animation", "Desfase", 0, 0.99, 0.01, 0.25, "25 %"],
+    ["animation", "Intensidad", 0.05, 1, 0.05, 0.5, "50 %"],
+  ] as const)(
+    "%s «%s» runs %d to %d by %d and shows %d as %s",
+    (section, label, min, max, step, v, shown) => {
+      const slider = control(sections[section](), label, "slider");
+      expect([slider.min, slider.max, slider.step]).toEqual([min, max, step]);
+      expect(slider.format(v)).toBe(shown);
+    },
+  );
+
+  it.each([
+    ["layout", "X", 0.5, undefined, text.box.x * 100],
+    ["layout", "Y", 0.5, undefined, text.box.y * 100],
+    ["layout", "Ancho", 0.5, 0.1, text.box.width * 100],
+    ["layout", "Alto", 0.5, 0.1, text.box.height * 100],
+    ["text", "Cuerpo de letra", 0.2, 0.5, text.style.fontSize * 100],
+    ["sticker", "Horizontal", 0.1, undefined, 0.4],
+    ["sticker", "Vertical", 0.1, undefined, 0.7],
+  ] as const)("%s «%s» steps by %d from %s, in percent", (section, label, step, min, value) => {
+    const field = control(sections[section](), label, "number");
+    expect([field.step, field.min, field.suffix]).toEqual([step, min, "%"]);
+    expect(field.value).toBeCloseTo(value);
+  });
+});

@@ -1,6 +1,6 @@
 // The program's own commands: the pending open, file grants, the sign-in loopback and secrets.
 import { COMMANDS } from "../keys";
-import { hasExtension, numberArg, stringArg, type FakeHost, type Handlers } from "./support";
+import { hasExtension, invalid, stringArg, type FakeHost, type Handlers } from "./support";
 
 const IMAGE_EXTENSIONS = ["png", "jpg", "jpeg", "webp", "gif"];
 
@@ -39,8 +39,13 @@ export class FakeCommands {
       },
       [COMMANDS.oauthStart]: () => 49_152,
       [COMMANDS.oauthWait]: (args) => {
-        numberArg(args, "timeoutSecs", "oauth_wait");
-        if (this.oauthRedirect === null) throw "No llegó la respuesta del navegador a tiempo";
+        const timeout = args.timeoutSecs;
+        // As the host: whole numbers of at least zero only.
+        if (typeof timeout !== "number" || !Number.isInteger(timeout) || timeout < 0) {
+          throw invalid("oauth_wait necesita timeoutSecs (entero sin signo)");
+        }
+        if (this.oauthRedirect === null)
+          throw "Se agotó el tiempo esperando la respuesta de Google";
         return this.oauthRedirect;
       },
       [COMMANDS.oauthCancel]: () => null,

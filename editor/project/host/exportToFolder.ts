@@ -71,19 +71,41 @@ export const EXPORT_FOLDER_TITLE = "Carpeta de destino";
 /** Numbered alternatives tried before giving up on a crowded folder. */
 export const MAX_NAME_ATTEMPTS = 1000;
 
-/** The first path in `folder` that holds no file: `name`, else its numbered alternatives. */
-async function freePath<Request, Plan extends ExportPlanShape>(
+/** The shell's folder dialog for an export's destination; null when the user cancels. */
+export function pickExportFolder(dialogs: Dialogs): Promise<string | null> {
+  return dialogs.pickOne({ title: EXPORT_FOLDER_TITLE, directory: true });
+}
+
+/** The export runner over this artboard's frame source, with the worker-backed GIF encoder. */
+export function runArtboardExport<Request, Plan extends ExportPlanShape>(
+  options: ExportToFolderOptions<Request, Plan>,
+): Promise<{ bytes: Uint8Array; plan: Plan; warnings: string[] }> {
+  const { tools } = options;
+  return tools.runExport(options.request, options.source, {
+    encode: tools.encodeGifInWorker,
+    onProgress: options.onProgress,
+  });
+}
+
+/**
+ * Writes `bytes` into `folder` as `name`, or as the first free numbered alternative when the
+ * folder already holds a file of that name. Each candidate is granted before it is looked at.
+ */
+export async function writeExportFile<Request, Plan extends ExportPlanShape>(
   options: ExportToFolderOptions<Request, Plan>,
   folder: string,
   name: string,
+  bytes: Uint8Array,
 ): Promise<{ path: string; name: string }> {
   const { commands, fs, tools } = options;
+  const base = folder.replace(/[\\/]+$/, "");
   for (let n = 1; n <= MAX_NAME_ATTEMPTS; n++) {
     const candidate = n === 1 ? name : tools.numberedFileName(name, n);
-    const path = `${folder}/${candidate}`;
-    // Each path is granted on its own, so it is granted before it is even looked at.
+    const path = `${base}/${candidate}`;
     await commands.grantExportFile(path);
-    if (!(await fs.exists(path))) return { path, name: candidate };
+    if (await fs.exists(path)) continue;
+    await fs.writeFile(path, bytes);
+    return { path, name: candidate };
   }
   throw new Error(`La carpeta ya tiene demasiados archivos llamados «${name}»`);
 }
@@ -96,26 +118,22 @@ async function freePath<Request, Plan extends ExportPlanShape>(
 export async function exportToFolder<Request, Plan extends ExportPlanShape>(
   options: ExportToFolderOptions<Request, Plan>,
 ): Promise<ExportResult<Plan> | null> {
-  const { dialogs, fs, tools } = options;
-  const folder = await dialogs.pickOne({ title: EXPORT_FOLDER_TITLE, directory: true });
+  const { tools } = options;
+  const folder = await pickExportFolder(options.dialogs);
   if (folder === null) return null;
-  const output = await tools.runExport(options.request, options.source, {
-    encode: tools.encodeGifInWorker,
-    onProgress: options.onProgress,
-  });
+  const output = await runArtboardExport(options);
   const name = tools.exportFileName(
     options.projectName,
     tools.sizeSuffix(output.plan),
     output.plan.format.extension,
   );
-  const free = await freePath(options, folder.replace(/[\\/]+$/, ""), name);
-  await fs.writeFile(free.path, output.bytes);
+  const written = await writeExportFile(options, folder, name, output.bytes);
   const result: ExportResult<Plan> = {
-    path: free.path,
+    path: written.path,
     plan: output.plan,
     bytes: output.bytes.length,
     warnings: output.warnings,
   };
-  if (free.name !== name) result.takenName = name;
+  if (written.name !== name) result.takenName = name;
   return result;
 }

@@ -6,6 +6,7 @@ import {
   type CSSProperties,
   type KeyboardEvent,
   type MouseEvent,
+  type PointerEvent,
   type ReactNode,
   type SyntheticEvent,
 } from "react";
@@ -79,9 +80,18 @@ export function ModalDialog({
     close();
   };
 
+  /** Whether the last press began on the backdrop or the frame rather than in the content. */
+  const pressedOutside = useRef(false);
+  const onPointerDown = (event: PointerEvent<HTMLDialogElement>): void => {
+    pressedOutside.current = event.target === event.currentTarget;
+  };
+
   const onClick = (event: MouseEvent<HTMLDialogElement>): void => {
     // A click on the dialog element itself landed on the backdrop or the frame, not the content.
-    if (event.target === event.currentTarget) close();
+    // A drag that starts in the content (selecting a field's text) and ends outside also
+    // clicks the dialog element: that one is no request to close.
+    if (event.target === event.currentTarget && pressedOutside.current) close();
+    pressedOutside.current = false;
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLDialogElement>): void => {
@@ -113,6 +123,7 @@ export function ModalDialog({
       aria-labelledby={headingId}
       style={style}
       onCancel={onCancel}
+      onPointerDown={onPointerDown}
       onClick={onClick}
       onKeyDown={onKeyDown}
     >

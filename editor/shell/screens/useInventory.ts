@@ -7,8 +7,8 @@ export type InventoryLoad =
   | { kind: "failed"; message: string };
 
 /**
- * Loads the inventory whenever `key` changes or `reload` is called; an answer that arrives
- * after a newer request, or after the caller went away, is dropped.
+ * Loads the inventory whenever `key` changes or `reload` is called. An answer is shown unless a
+ * newer request has already answered; answers after the caller went away are dropped.
  */
 export function useInventory(
   load: () => Promise<InventoryEntry[]>,
@@ -20,21 +20,30 @@ export function useInventory(
   // The session's member changes with every snapshot; only `key` and `round` ask for a load.
   const latest = useRef(load);
   latest.current = load;
+  const asked = useRef(0);
+  const shown = useRef(0);
+  const mounted = useRef(true);
   useEffect(() => {
-    let live = true;
-    latest.current().then(
-      (entries) => {
-        if (live) setState({ kind: "ready", entries });
-      },
-      (failure: unknown) => {
-        if (!live) return;
-        const message = failure instanceof Error ? failure.message : String(failure);
-        setState({ kind: "failed", message });
-      },
-    );
+    mounted.current = true;
     return () => {
-      live = false;
+      mounted.current = false;
     };
+  }, []);
+  useEffect(() => {
+    const seq = ++asked.current;
+    const take = (next: InventoryLoad) => {
+      if (!mounted.current || seq < shown.current) return;
+      shown.current = seq;
+      setState(next);
+    };
+    latest.current().then(
+      (entries) => take({ kind: "ready", entries }),
+      (failure: unknown) =>
+        take({
+          kind: "failed",
+          message: failure instanceof Error ? failure.message : String(failure),
+        }),
+    );
   }, [key, round]);
   return [state, reload];
 }

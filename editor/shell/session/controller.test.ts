@@ -4,9 +4,11 @@ import { packProject, unpackProject, type InventoryEntry, type RecentEntry } fro
 import type { SearchResult } from "../../import";
 import { GENERIC_ERROR_MESSAGE } from "../messages/errors";
 import { THUMBNAIL_DELAY_MS, UNDECODABLE_IMAGE } from "./controller";
+import type { CloudServices, SyncStatus } from "./ports";
 import { imageNameFromPath, mimeTypeForPath } from "./helpers";
 import {
   HOME,
+  T0,
   enc,
   fakeDrive,
   readHistorySeqs,
@@ -470,8 +472,45 @@ describe("images", () => {
     const assetId = Object.keys(project(s).assets)[0]!;
     await s.controller.api.saveVersion();
     const again = await setup({ bridge: s.bridge });
+    // What the screens see the first time they are shown the project.
+    let storedWhenShown: string[] | null = null;
+    again.controller.subscribe(() => {
+      if (storedWhenShown === null && again.controller.api.project)
+        storedWhenShown = [...again.host.stored.keys()];
+    });
     await again.controller.api.openLocalFile(FILE);
     expect([...again.host.stored.keys()]).toEqual([assetId]);
+    expect(storedWhenShown).toEqual([assetId]);
+  });
+
+  it("loads an image that undo, redo or a save point brings back after the project was opened", async () => {
+    const s = await setup();
+    const p = await created(s);
+    await s.bridge.files.write(`${HOME}/a.png`, enc("IMG 10x10"), false);
+    await s.controller.api.addImageAt(`${HOME}/a.png`);
+    const assetId = Object.keys(project(s).assets)[0]!;
+    const mark = await s.controller.api.saveVersion("Con foto");
+    await s.controller.api.undo();
+    await s.controller.api.undo();
+    expect(project(s).assets).toEqual({});
+    await s.controller.api.flushPending();
+
+    // A later run opens the project without the image, then each way brings it back.
+    for (const back of ["redo", "restore"] as const) {
+      const again = await setup({ bridge: s.bridge });
+      const recent = again.controller.api.recents.find((r) => r.projectId === p.id)!;
+      await again.controller.api.openRecent(recent);
+      expect(again.host.stored.size).toBe(0);
+      if (back === "redo") await again.controller.api.redo();
+      else await again.controller.api.restoreVersion(mark!.id);
+      expect(Object.keys(project(again).assets)).toEqual([assetId]);
+      expect([...again.host.stored.keys()]).toEqual([assetId]);
+      // Back to the project without it for the next way.
+      await again.controller.api.undo();
+      expect(project(again).assets).toEqual({});
+      await again.controller.api.flushPending();
+      again.controller.dispose();
+    }
   });
 
   it.each<[string, string, string]>([
@@ -513,6 +552,31 @@ describe("the upload binding", () => {
     expect(s.cloud.bindings).toHaveLength(2);
     first.report({ kind: "offline", since: 0, attempts: 3 });
     expect(s.controller.api.drive.status).toEqual({ kind: "synced", at: 0 });
+  });
+
+  it("reads the notice again once an offline status has lasted a minute, with no new status", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    const asked: number[] = [];
+    const notice = s.cloud.noticeForStatus.bind(s.cloud);
+    const cloud: Pick<CloudServices, "noticeForStatus"> = s.cloud;
+    cloud.noticeForStatus = (status: SyncStatus, now: number) => {
+      asked.push(now - T0);
+      return notice(status);
+    };
+    await created(s);
+    s.cloud.bindings[0]!.report({ kind: "offline", since: T0 + 1000, attempts: 6 });
+    void s.controller.api.drive.notice;
+    await s.timers.advance(60_999);
+    void s.controller.api.drive.notice;
+    expect(asked.at(-1)).toBeLessThan(61_000);
+    await s.timers.advance(1);
+    void s.controller.api.drive.notice;
+    expect(asked.at(-1)).toBe(61_000);
+    // Once long it stays long: nothing more to wait for.
+    const count = asked.length;
+    await s.timers.advance(120_000);
+    void s.controller.api.drive.notice;
+    expect(asked).toHaveLength(count);
   });
 
   it("shows a local status while signed out and after signing out", async () => {
@@ -649,6 +713,28 @@ describe("Drive", () => {
     expect(s.controller.api.error?.detail).toContain("(Drive no responde)");
     expect(s.controller.api.project).toBeNull();
     expect(await storedRecents(s.host)).toEqual([recent]);
+  });
+
+  it("uploads a Drive project after signing in again, for the changes made while signed out", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    await driveProject(s);
+    await s.controller.api.drive.signOut();
+    s.controller.api.renameProject("Sin conexión");
+    await settle();
+    await s.controller.api.drive.signIn();
+    const binding = s.cloud.bindings.at(-1)!;
+    expect(binding.stopped).toBe(false);
+    expect(binding.dirty).toBe(1);
+    expect(s.controller.api.drive.status).toEqual({ kind: "pending" });
+
+    // "Guardar en Drive" while signed out signs in and waits for that same upload.
+    await s.controller.api.drive.signOut();
+    s.controller.api.renameProject("Otra vez");
+    await settle();
+    expect(await s.controller.api.saveToDrive()).toBe(true);
+    const again = s.cloud.bindings.at(-1)!;
+    expect(again).not.toBe(binding);
+    expect([again.dirty, again.flushes]).toEqual([1, 1]);
   });
 });
 

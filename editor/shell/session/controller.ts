@@ -76,6 +76,8 @@ export const THUMBNAIL_DELAY_MS = 4000;
 export const NOT_SIGNED_IN_REASON = "no has iniciado sesión en Google";
 export const DRIVE_FILE_DELETED_REASON = "lo has borrado de Drive";
 export const UNDECODABLE_IMAGE = "Esa imagen no se pudo decodificar";
+/** How long an offline status lasts before its notice turns into the persistent warning. */
+const LONG_OFFLINE_MS = 60_000;
 
 export const INITIAL_SESSION_STATE: SessionState = Object.freeze({
   project: null,
@@ -140,6 +142,8 @@ export class SessionController {
   /** The end of the edit chain; it never rejects. */
   private chain: Promise<void> = Promise.resolve();
   private thumbnailTimer: unknown = null;
+  /** Rebuilds the api when an offline status's notice turns into the long one. */
+  private noticeTimer: unknown = null;
   private account: unknown = null;
   private signedIn = false;
   private cuenta: DriveAccountInfo | null = null;
@@ -157,6 +161,8 @@ export class SessionController {
   private storeFailure: unknown = null;
   private disposed = false;
   private readonly listeners = new Set<() => void>();
+  /** Per session, the assets whose images were put into the store (or could not be). */
+  private readonly imagesTried = new WeakMap<ProjectSession, Set<string>>();
   private snapshot: SessionApi | null = null;
   private readonly actions: Omit<
     SessionApi,
@@ -206,11 +212,13 @@ export class SessionController {
     this.disposed = true;
     this.dropBinding();
     this.cancelThumbnail();
+    this.watchNotice();
     this.listeners.clear();
   }
 
   private changed(): void {
     this.snapshot = null;
+    this.watchNotice();
     if (this.disposed) return;
     for (const listener of [...this.listeners]) listener();
   }
@@ -237,6 +245,23 @@ export class SessionController {
           status && this.cloud ? this.cloud.noticeForStatus(status, this.now().getTime()) : null,
       },
     };
+  }
+
+  /**
+   * The notice depends on the time as well: a status that stays offline turns into the long
+   * warning a minute after its first failure, with no new status to announce it.
+   */
+  private watchNotice(): void {
+    if (this.noticeTimer !== null) this.timers.clearTimeout(this.noticeTimer);
+    this.noticeTimer = null;
+    const status = this.status;
+    if (this.disposed || status?.kind !== "offline") return;
+    const wait = status.since + LONG_OFFLINE_MS - this.now().getTime();
+    if (wait <= 0) return;
+    this.noticeTimer = this.timers.setTimeout(() => {
+      this.noticeTimer = null;
+      this.changed();
+    }, wait);
   }
 
   private activeArtboardOf(project: Project): Artboard {
@@ -516,16 +541,34 @@ export class SessionController {
     this.refresh(true);
   }
 
-  /** The opening steps: open it, load its images, bind its upload, record it as a recent. */
+  /** The opening steps: load its images, open it, bind its upload, record it as a recent. */
   private async openSteps(opened: OpenedSession, record = true): Promise<void> {
-    this.makeOpen(opened);
+    // Screens first see the project with its images already in the store: a preview drawn
+    // before would stay without them.
     await this.loadImages(opened.session);
+    this.makeOpen(opened);
     await this.bindUpload();
     if (record) await this.recordRecent(opened.session);
   }
 
+  private triedImages(session: ProjectSession): Set<string> {
+    let tried = this.imagesTried.get(session);
+    if (!tried) {
+      tried = new Set();
+      this.imagesTried.set(session, tried);
+    }
+    return tried;
+  }
+
+  /**
+   * Puts the images of the project's assets into the store, each once per opening: undo, redo
+   * and save points can bring back an asset that was not in the project when it opened.
+   */
   private async loadImages(session: ProjectSession): Promise<void> {
+    const tried = this.triedImages(session);
     for (const id of Object.keys(session.project.assets)) {
+      if (tried.has(id)) continue;
+      tried.add(id);
       try {
         const bytes = await session.readAsset(id);
         if (!bytes) continue;
@@ -653,6 +696,7 @@ export class SessionController {
       source: { kind: "userFile", originalName: fileNameOf(path) },
     };
     this.host.putImage(id, decoded);
+    this.triedImages(session).add(id);
     await session.putAsset(id, bytes);
     return asset;
   }
@@ -712,6 +756,7 @@ export class SessionController {
       width: cover.image.width,
       height: cover.image.height,
     });
+    this.triedImages(session).add(cover.asset.id);
     await session.putAsset(cover.asset.id, cover.bytes);
     const template = importing.findTemplate(templateId);
     await this.applyInChain(session, (project) => {
@@ -844,7 +889,7 @@ export class SessionController {
       if (account == null) return false;
       this.keepAccount(account);
     }
-    await this.bindUpload();
+    await this.bindAfterSignIn();
     await this.binding?.flush();
     await this.recordRecent(session);
     return true;
@@ -973,7 +1018,21 @@ export class SessionController {
     const account = await drive.signIn();
     if (account == null) return;
     this.keepAccount(account);
-    if (this.session) await this.bindUpload();
+    await this.bindAfterSignIn();
+  }
+
+  /**
+   * Binds the open project for a new sign-in. A new binding marks only projects not yet in
+   * Drive; a Drive project may hold changes made while signed out or while the sign-in had
+   * lapsed, and would otherwise read as synced.
+   */
+  private async bindAfterSignIn(): Promise<void> {
+    const session = this.session;
+    if (!session) return;
+    await this.bindUpload();
+    if (this.isCurrent(session) && session.project.storage.kind === "drive") {
+      this.binding?.markDirty();
+    }
   }
 
   private async driveSignOut(): Promise<void> {
@@ -1086,6 +1145,7 @@ export class SessionController {
           const session = this.session;
           if (!session) return;
           await session.restoreVersion(id);
+          if (this.isCurrent(session)) await this.loadImages(session);
           this.afterEdit(session);
         }, undefined),
       renameVersion: (id, label) =>
@@ -1193,6 +1253,8 @@ export class SessionController {
     const session = this.session;
     if (!session) return;
     await (kind === "undo" ? session.undo() : session.redo());
-    if (this.isCurrent(session)) this.binding?.markDirty();
+    if (!this.isCurrent(session)) return;
+    await this.loadImages(session);
+    this.binding?.markDirty();
   }
 }

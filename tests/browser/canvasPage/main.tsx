@@ -37,6 +37,7 @@ declare global {
     /** Back to the starting document, no selection and an empty history. */
     resetCanvas(): void;
     setZoom(zoom: number): void;
+    setPlaying(playing: boolean): void;
   }
 }
 
@@ -77,6 +78,8 @@ function Page() {
   const drops = useRef<Point[]>([]);
   const [zoom, setZoom] = useState(1);
   window.setZoom = setZoom;
+  const [playing, setPlaying] = useState(false);
+  window.setPlaying = setPlaying;
   const project = doc.current.project;
   const artboard = project.artboards[0]!;
 
@@ -91,6 +94,7 @@ function Page() {
     drops.current = [];
     setSelection([]);
     setZoom(1);
+    setPlaying(false);
     rerender((n) => n + 1);
   };
 
@@ -165,6 +169,7 @@ function Page() {
       onEdit={edit}
       onSoltar={(data, point) => void onSoltar(data, point)}
       zoom={zoom}
+      playing={playing}
     />
   );
 }

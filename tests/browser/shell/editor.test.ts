@@ -271,3 +271,58 @@ it("shows the welcome screen again from the back button without closing the proj
   expect(await page.locator(".workspace").count()).toBe(0);
   await page.close();
 });
+
+it("writes the edit still held back for merging before the window closes", async () => {
+  const { page } = await openShell(browser, shell);
+  await blankProject(page);
+  await page.getByRole("button", { name: "Añadir elemento" }).click();
+  await page.getByRole("menuitem", { name: /^Texto/ }).click();
+  await page.locator(".inspector").waitFor();
+  // Record the history as it stands when the window is destroyed.
+  await page.evaluate(() => {
+    const fake = window.__fake;
+    const invoke = fake.invoke.bind(fake);
+    fake.invoke = async (key, args, options) => {
+      if (key === "plugin:window|destroy") {
+        const root = `${fake.appLocalData}/projects`;
+        const [dir] = await fake.files.list(root);
+        const log = await fake.files.read(`${root}/${dir.name}/history.ndjson`);
+        (window as unknown as { atClose: string }).atClose = new TextDecoder().decode(log!);
+      }
+      return invoke(key, args, options);
+    };
+  });
+  // Off any control, so the arrow goes to the canvas's keys.
+  await page.locator(".boards").click({ position: { x: 5, y: 5 } });
+  // A nudge merges with the next one for a moment, so it is held back from the log.
+  await page.keyboard.press("ArrowRight");
+  await hostEvent(page, "vantile://close-requested");
+  await expect.poll(() => page.evaluate(() => window.__fake.destroyedWindows)).toEqual(["main"]);
+  const lines = await page.evaluate(() =>
+    (window as unknown as { atClose: string }).atClose
+      .trim()
+      .split("\n")
+      .map((l) => JSON.parse(l).op?.type ?? JSON.parse(l).type),
+  );
+  expect(lines.length).toBeGreaterThanOrEqual(2);
+  expect(JSON.stringify(lines)).toContain("element.update");
+  await page.close();
+});
+
+it("opens the export and cover import dialogs from the editor", async () => {
+  const { page, problems } = await openShell(browser, shell);
+  await blankProject(page);
+  await page.getByRole("button", { name: "Exportar" }).click();
+  const exporting = page.locator("dialog.dialogo");
+  await exporting.waitFor();
+  await screenshot(page, "export-dialog");
+  await page.keyboard.press("Escape");
+  await exporting.waitFor({ state: "detached" });
+  await page.getByRole("button", { name: "Importar portada…" }).click();
+  const importing = page.getByRole("dialog", { name: "Importar una portada" });
+  await importing.waitFor();
+  await page.keyboard.press("Escape");
+  await importing.waitFor({ state: "detached" });
+  expect(problems).toEqual([]);
+  await page.close();
+});

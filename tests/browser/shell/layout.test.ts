@@ -179,3 +179,38 @@ it("sizes dialogs, lists and the name field by the stylesheet", async () => {
   expect(after).toBe(before);
   await page.close();
 });
+
+it("keeps the sync badge to its icon at 1024 wide and below", async () => {
+  for (const [w, shown] of [
+    [1025, true],
+    [1024, false],
+  ] as const) {
+    const { page } = await openShell(browser, shell, {}, { width: w, height: 800 });
+    await page.getByRole("button", { name: "Empezar en blanco" }).click();
+    const text = page.locator(".titlebar .estado-drive .texto");
+    await text.waitFor({ state: "attached" });
+    const width = await text.evaluate((e) => e.getBoundingClientRect().width);
+    expect([w, width > 0]).toEqual([w, shown]);
+    await page.close();
+  }
+});
+
+it("cuts every animation short when the system asks for reduced motion", async () => {
+  const { page } = await openShell(browser, shell);
+  await page.emulateMedia({ reducedMotion: "reduce" });
+  await page.getByRole("button", { name: "Créditos y licencias" }).click();
+  const dialog = page.locator("dialog.dialogo");
+  await dialog.waitFor();
+  const timing = await dialog.evaluate((d) => {
+    const s = getComputedStyle(d);
+    return [s.animationName, parseFloat(s.animationDuration)];
+  });
+  expect(timing[0]).toBe("dialogo-entra");
+  expect(timing[1]).toBeLessThan(0.001);
+  const button = await page
+    .locator(".md-button")
+    .first()
+    .evaluate((b) => getComputedStyle(b).transitionProperty);
+  expect(button).toBe("none");
+  await page.close();
+});

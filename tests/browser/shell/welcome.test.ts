@@ -288,3 +288,36 @@ it("replaces a failing interface with the last-resort screen, which starts again
   await card.waitFor();
   await page.close();
 });
+
+it("offers a newer version in a banner, follows its download and restarts", async () => {
+  const { page } = await openShell(browser, shell, {
+    update: {
+      version: "0.2.0",
+      body: "Plantillas nuevas",
+      chunks: [333, 333, 334],
+      contentLength: 1000,
+    },
+  });
+  const banner = page.locator(".bienvenida .md-banner.actualizacion");
+  await banner.waitFor();
+  await screenshot(page, "update-banner");
+  expect(await banner.locator(".md-mensaje").textContent()).toBe(
+    "Hay una versión nueva Vantile 0.2.0",
+  );
+  expect(await banner.locator(".md-mensaje strong").textContent()).toBe("Hay una versión nueva");
+  const notes = banner.getByRole("button", { name: "Qué cambia" });
+  expect(await notes.getAttribute("aria-expanded")).toBe("false");
+  await notes.click();
+  expect(await banner.locator(".notas").textContent()).toBe("Plantillas nuevas");
+  await banner.getByRole("button", { name: "Ocultar" }).click();
+  expect(await banner.locator(".notas").count()).toBe(0);
+  await banner.getByRole("button", { name: "Actualizar" }).click();
+  const ready = page.locator(".bienvenida .md-banner.success.actualizacion");
+  await ready.waitFor();
+  expect(await ready.locator(".md-mensaje").textContent()).toBe(
+    "Vantile 0.2.0 está lista Se aplica al reiniciar. Tus proyectos están guardados.",
+  );
+  await ready.getByRole("button", { name: "Reiniciar ahora" }).click();
+  await expect.poll(() => page.evaluate(() => window.__fake.restarts)).toBe(1);
+  await page.close();
+});

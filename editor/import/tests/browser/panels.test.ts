@@ -153,13 +153,17 @@ describe("release search on the start screen", () => {
 
     await page.locator("#inicio > .search input").fill("");
     await page.locator("#inicio > .search input").focus();
+    const before = (await page.evaluate(() => window.vt.timings())).searches.length;
     await page.keyboard.type("monac", { delay: 40 });
-    await page.waitForTimeout(250);
-    expect(await searches()).toEqual([]);
     await page.locator("dialog ul.results li").first().waitFor();
     const urls = (await requests()).filter((u) => u.includes("/search?"));
     expect(urls).toHaveLength(2);
     expect(urls.every((u) => /[?&](term|q)=monac&/.test(u))).toBe(true);
+    // Timed in the page, so a slow machine cannot blur it: both requests leave only after the
+    // pause that follows the last key.
+    const { lastInput, searches: sent } = await page.evaluate(() => window.vt.timings());
+    expect(sent.slice(before)).toHaveLength(2);
+    for (const at of sent.slice(before)) expect(at - lastInput).toBeGreaterThanOrEqual(345);
   });
 });
 

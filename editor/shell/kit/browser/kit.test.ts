@@ -141,6 +141,24 @@ describe("ModalDialog", () => {
     expect(await closes()).toEqual(["dialogo", "dialogo"]);
     expect(await page.locator("#abrir").evaluate((b) => b === document.activeElement)).toBe(true);
   });
+
+  it("stays open when a press inside its content is released over the backdrop", async () => {
+    await page.locator("#abrir").click();
+    const field = dialog().getByRole("textbox", { name: "Nombre" });
+    await field.fill("Portada de verano");
+    // Selecting the field's text by dragging past the dialog's edge.
+    const box = (await field.boundingBox())!;
+    await page.mouse.move(box.x + box.width - 4, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(5, 5, { steps: 4 });
+    await page.mouse.up();
+    expect(await dialog().count()).toBe(1);
+    expect(await closes()).toEqual([]);
+    // A press that starts on the backdrop still closes it.
+    await page.mouse.click(5, 5);
+    await expect.poll(() => dialog().count()).toBe(0);
+    expect(await closes()).toEqual(["dialogo"]);
+  });
 });
 
 describe("confirmations", () => {

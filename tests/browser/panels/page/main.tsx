@@ -6,6 +6,7 @@ import { createRoot } from "react-dom/client";
 import {
   addElementOp,
   createImageElement,
+  groupOp,
   pruneSelection,
   setVisibilityOp,
   toggleInList,
@@ -33,6 +34,7 @@ declare global {
     __session: SessionApi;
     __clock: PlaybackClock;
     __askTextFocus: () => void;
+    __group: (ids: readonly string[]) => Promise<void>;
   }
 }
 
@@ -70,6 +72,10 @@ function Page() {
   window.__clock = clock;
   window.__askTextFocus = () => setFocusText((n) => n + 1);
   const { project, activeArtboard: artboard } = session;
+  window.__group = async (ids) => {
+    const made = project && groupOp(project, ids);
+    if (made) await session.edit(made.op);
+  };
   if (!project || !artboard) {
     return (
       <button type="button" onClick={() => void session.create()}>

@@ -4,8 +4,7 @@
 import "../../../../editor/main.css";
 import { ProjectSession } from "../../../../editor/history";
 import { createProject, type AspectRatio, type Orientation } from "../../../../editor/model";
-import { createPlatform } from "../../../../editor/platform";
-import { FakeBridge } from "../../../../editor/platform/testing";
+import { createPlatform, FakeBridge, type FakeUpdate } from "../../../../editor/platform";
 import {
   APP_VERSION,
   DesktopHost,
@@ -36,6 +35,8 @@ export interface HarnessSetup {
   /** Mount only the last-resort screen around a part that fails while drawing. */
   rescue?: string;
   tourSeen?: boolean;
+  /** A newer version the updater finds. */
+  update?: FakeUpdate;
   pendingOpen?: string;
 }
 
@@ -102,6 +103,7 @@ async function seed(fake: FakeBridge, setup: HarnessSetup): Promise<void> {
   if (setup.tourSeen !== false) await settings.set("recorridoVisto", true);
   await settings.save();
   if (setup.pendingOpen) fake.pendingOpen = setup.pendingOpen;
+  if (setup.update) fake.update = setup.update;
 }
 
 const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));

@@ -56,8 +56,13 @@ const held: Record<"covers" | "searches", { gate: Promise<void> | null; open: ()
   searches: { gate: null, open: () => undefined },
 };
 
+/** Page times of the last edit of any field and of each catalogue request's arrival. */
+const timings = { lastInput: -1, searches: [] as number[] };
+document.addEventListener("input", () => (timings.lastInput = performance.now()), true);
+
 async function answer(req: FakeHttpRequest) {
   const url = new URL(req.url);
+  if (url.pathname === "/search") timings.searches.push(performance.now());
   const json = (value: unknown) => ({ status: 200, body: JSON.stringify(value) });
   await held[url.pathname === "/search" ? "searches" : "covers"].gate;
   if (url.hostname === "itunes.apple.com") return json(ITUNES);
@@ -77,6 +82,7 @@ declare global {
   interface Window {
     vt: {
       requests(): string[];
+      timings(): { lastInput: number; searches: number[] };
       hold(kind: "covers" | "searches"): void;
       release(kind: "covers" | "searches"): void;
       doc(): unknown;
@@ -87,6 +93,7 @@ declare global {
 let current: ReturnType<typeof useSessionController> | null = null;
 
 window.vt = {
+  timings: () => ({ lastInput: timings.lastInput, searches: [...timings.searches] }),
   requests: () =>
     bridge.callsTo("plugin:http|fetch").map((c) => (c.args.clientConfig as { url: string }).url),
   hold(kind) {
