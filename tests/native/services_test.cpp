@@ -451,3 +451,31 @@ TEST(SingleInstance, ALaterLaunchHandsItsArgumentsOverWithRelativePathsResolved)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProcessService, RestartStartsTheProgramAgainAndOnlyAnswersWhenThatFailed) {
+  ModuleHarness h(authority());
+  int restarts = 0;
+  ProcessService service([&] { ++restarts; });
+  class NoApp final : public AppHandle {
+   public:
+    const manifest::Context& context() const override { throw std::logic_error("unused"); }
+    void exit(int) override {}
+    void emit(std::string_view, const Json&) override {}
+    bool focus_window(std::string_view) override { return true; }
+    std::shared_ptr<MainThread> main_thread() override { return nullptr; }
+    void call_page(std::uint64_t, const Json&) override {}
+  } app;
+  service.setup(app);
+  h.bridge.add_module(service.module());
+  // A restarter that returns means the new program did not start.
+  EXPECT_EQ(h.call("plugin:process|restart", Json::object()).body,
+            "no se pudo reiniciar el programa");
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(h.call("plugin:process|exit", Json::object()).body,
+            "Command plugin:process|exit not allowed by ACL");
+  EXPECT_EQ(restarts, 1);
+}
+
+}  // namespace
