@@ -228,8 +228,8 @@ struct StoreHarness : ModuleHarness {
                call("plugin:store|load", {{"path", name}, {"options", {{"autoSave", auto_save}}}}))
         .get<std::uint64_t>();
   }
-  Json op(const std::string& command, Json args) {
-    return support::json_of(call("plugin:store|" + command, std::move(args)));
+  Json op(const std::string& command, const Json& args) {
+    return support::json_of(call("plugin:store|" + command, args));
   }
 };
 
