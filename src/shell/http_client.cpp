@@ -183,7 +183,14 @@ HttpResponse http_perform(HttpRequest request, const UrlCheck& check, const Http
                                                                         &curl_slist_free_all);
     for (const auto& [name, value] : request.headers) {
       if (other_host && is_credential(name)) continue;
-      std::string line = name + (value.empty() ? ";" : ": " + value);
+      // "Name;" sends a header with an empty value; "Name:" would drop it.
+      std::string line = name;
+      if (value.empty()) {
+        line += ';';
+      } else {
+        line += ": ";
+        line += value;
+      }
       headers.reset(curl_slist_append(headers.release(), line.c_str()));
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());

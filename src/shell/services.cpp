@@ -220,10 +220,10 @@ void SingleInstanceService::setup(AppHandle& app) {
   }
   AppHandle* handle = &app;
   try {
-    listener_ = std::make_unique<InstanceListener>(socket_path_, app.main_thread(),
-                                                   [handle, cb = callback_](LaunchRequest r) {
-                                                     if (cb) cb(*handle, r);
-                                                   });
+    listener_ = std::make_unique<InstanceListener>(
+        socket_path_, app.main_thread(), [handle, cb = callback_](const LaunchRequest& r) {
+          if (cb) cb(*handle, r);
+        });
   } catch (const std::exception&) {
     // Without the socket the program still runs; later launches then open windows of their own.
   }

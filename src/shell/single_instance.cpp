@@ -83,7 +83,10 @@ LaunchRequest resolve_launch(LaunchRequest request) {
   for (std::size_t i = 1; i < request.args.size(); ++i) {
     std::string& a = request.args[i];
     if (a.empty() || a.front() == '/' || a.front() == '-') continue;
-    a = request.cwd + (request.cwd.back() == '/' ? "" : "/") + a;
+    std::string absolute = request.cwd;
+    if (absolute.back() != '/') absolute += '/';
+    absolute += a;
+    a = std::move(absolute);
   }
   return request;
 }

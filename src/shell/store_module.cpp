@@ -96,9 +96,17 @@ StoreModule::StoreModule(std::string data_dir, std::shared_ptr<MainThread> main,
 
 StoreModule::~StoreModule() {
   *alive_ = false;
+  try {
+    flush_on_exit();
+  } catch (const std::exception&) {
+    // Out of memory on the way out: the old files stay whole.
+  }
+}
+
+void StoreModule::flush_on_exit() {
   for (auto& [id, s] : stores_) {
     if (!s->dirty) continue;
-    std::string text = s->values.dump(2);
+    std::string text = s->values.dump(2, ' ', false, Json::error_handler_t::replace);
     std::string path = s->path;
     worker_.run([path, text, rename = rename_] {
       try {
@@ -128,7 +136,7 @@ void StoreModule::changed(std::uint64_t id) {
 void StoreModule::save(std::uint64_t id, Reply reply) {
   auto& s = *stores_.at(id);
   s.dirty = false;
-  std::string text = s.values.dump(2);
+  std::string text = s.values.dump(2, ' ', false, Json::error_handler_t::replace);
   std::string path = s.path;
   worker_.run([main = main_, reply = std::move(reply), path, text, rename = rename_] {
     Outcome outcome = Json(nullptr);

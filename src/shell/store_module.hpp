@@ -36,6 +36,7 @@ class StoreModule final : public Module {
 
  private:
   void changed(std::uint64_t id);
+  void flush_on_exit();
   void save(std::uint64_t id, Reply reply);
   std::string data_dir_;
   std::shared_ptr<MainThread> main_;

@@ -115,7 +115,7 @@ struct RecordingBuilder {
     steps.push_back("service " + std::string(s->name()));
     return *this;
   }
-  RecordingBuilder& invoke_handler(AppCommandHandler h) {
+  RecordingBuilder& invoke_handler(const AppCommandHandler& h) {
     steps.emplace_back(h ? "command handler" : "empty command handler");
     return *this;
   }
@@ -124,7 +124,7 @@ struct RecordingBuilder {
     hook = std::move(h);
     return *this;
   }
-  RecordingBuilder& on_window_event(WindowListener l) {
+  RecordingBuilder& on_window_event(const WindowListener& l) {
     steps.emplace_back(l ? "window listener" : "empty window listener");
     return *this;
   }

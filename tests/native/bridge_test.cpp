@@ -72,7 +72,7 @@ struct Harness {
     return send(r);
   }
 
-  BridgeResponse send(const BridgeRequest& r) {
+  BridgeResponse send(const BridgeRequest& r) const {
     std::optional<BridgeResponse> out;
     int answers = 0;
     bridge.handle(r, [&](BridgeResponse resp) {

@@ -54,9 +54,9 @@ TEST(Context, BuildsTheOneWindowIdentityAndIcon) {
   EXPECT_EQ(ctx->icon.rgba.size(), 4096u);
   // Transparent corners, the logo's colour on the edge, white in the drop.
   EXPECT_EQ(ctx->icon.rgba[3], 0);
-  const std::uint8_t* edge = &ctx->icon.rgba[(16 * 32 + 1) * 4];
+  const std::uint8_t* edge = &ctx->icon.rgba[std::size_t{16 * 32 + 1} * 4];
   EXPECT_EQ(std::vector<int>(edge, edge + 4), (std::vector<int>{0x58, 0x59, 0x92, 255}));
-  const std::uint8_t* drop = &ctx->icon.rgba[(22 * 32 + 16) * 4];
+  const std::uint8_t* drop = &ctx->icon.rgba[std::size_t{22 * 32 + 16} * 4];
   EXPECT_EQ(drop[0], 255);
 }
 

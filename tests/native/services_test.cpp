@@ -228,8 +228,8 @@ struct StoreHarness : ModuleHarness {
                call("plugin:store|load", {{"path", name}, {"options", {{"autoSave", auto_save}}}}))
         .get<std::uint64_t>();
   }
-  Json op(const std::string& command, Json args) {
-    return support::json_of(call("plugin:store|" + command, std::move(args)));
+  Json op(const std::string& command, const Json& args) {
+    return support::json_of(call("plugin:store|" + command, args));
   }
 };
 
@@ -448,6 +448,34 @@ TEST(SingleInstance, ALaterLaunchHandsItsArgumentsOverWithRelativePathsResolved)
   }
   // Once the first instance is gone, its socket no longer answers.
   EXPECT_FALSE(hand_to_running_instance(socket, {{"vantile"}, "/"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProcessService, RestartStartsTheProgramAgainAndOnlyAnswersWhenThatFailed) {
+  ModuleHarness h(authority());
+  int restarts = 0;
+  ProcessService service([&] { ++restarts; });
+  class NoApp final : public AppHandle {
+   public:
+    const manifest::Context& context() const override { throw std::logic_error("unused"); }
+    void exit(int) override {}
+    void emit(std::string_view, const Json&) override {}
+    bool focus_window(std::string_view) override { return true; }
+    std::shared_ptr<MainThread> main_thread() override { return nullptr; }
+    void call_page(std::uint64_t, const Json&) override {}
+  } app;
+  service.setup(app);
+  h.bridge.add_module(service.module());
+  // A restarter that returns means the new program did not start.
+  EXPECT_EQ(h.call("plugin:process|restart", Json::object()).body,
+            "no se pudo reiniciar el programa");
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(h.call("plugin:process|exit", Json::object()).body,
+            "Command plugin:process|exit not allowed by ACL");
+  EXPECT_EQ(restarts, 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "first_frame_probe.hpp"
 
+#include "gobject_ptr.hpp"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -57,7 +59,7 @@ void install_first_frame_probe(WebKitUserContentManager* content, std::function<
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler(content, "vantileFirstFrame");
-  auto* callback = new std::function<void()>(std::move(done));
+  gpointer callback = give_data<std::function<void()>>(std::move(done));
   g_signal_connect_data(
       content, "script-message-received::vantileFirstFrame",
       G_CALLBACK(+[](WebKitUserContentManager*, gpointer /*result*/, gpointer data) {
@@ -65,7 +67,7 @@ void install_first_frame_probe(WebKitUserContentManager* content, std::function<
         std::fflush(stdout);
         (*static_cast<std::function<void()>*>(data))();
       }),
-      callback, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
+      callback, [](gpointer data, GClosure*) { (void)take_data<std::function<void()>>(data); },
       G_CONNECT_DEFAULT);
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "gobject_ptr.hpp"
+
 namespace vantile::shell::gtk {
 namespace {
 
@@ -21,13 +23,12 @@ void GioUrlOpener::open(std::string_view url) {
   const std::string uri(url);
   // The display's launch context tells the desktop which window asked (startup notification).
   GdkDisplay* display = gdk_display_get_default();
-  GAppLaunchContext* context =
+  GObjectPtr<GAppLaunchContext> context(
       display != nullptr ? G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display))
-                         : nullptr;
+                         : nullptr);
   // The asynchronous launch never waits on the started program (or the portal) on this thread;
   // the callback takes no pointer to this object, so it may outlive it.
-  g_app_info_launch_default_for_uri_async(uri.c_str(), context, nullptr, &launched, nullptr);
-  if (context != nullptr) g_object_unref(context);
+  g_app_info_launch_default_for_uri_async(uri.c_str(), context.get(), nullptr, &launched, nullptr);
 }
 
 }  // namespace vantile::shell::gtk

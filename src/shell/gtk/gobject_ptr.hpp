@@ -3,6 +3,7 @@
 
 #include <glib-object.h>
 
+#include <memory>
 #include <utility>
 
 namespace vantile::shell::gtk {
@@ -95,6 +96,17 @@ class SourceGuard {
  private:
   guint id_ = 0;
 };
+
+// A value handed to a C callback as its user data, and taken back (in the callback or the
+// destroy notification) as the one owner.
+template <class T, class... Args>
+[[nodiscard]] gpointer give_data(Args&&... args) {
+  return std::make_unique<T>(std::forward<Args>(args)...).release();
+}
+template <class T>
+[[nodiscard]] std::unique_ptr<T> take_data(gpointer data) {
+  return std::unique_ptr<T>(static_cast<T*>(data));
+}
 
 // Owns one reference of a boxed value released by `Unref`.
 template <class T, void (*Unref)(T*)>

@@ -20,7 +20,7 @@ gboolean run_task(gpointer data) {
 }
 
 void free_task(gpointer data) {
-  delete static_cast<Task*>(data);
+  (void)take_data<Task>(data);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void GtkBackend::create_window(const manifest::WindowConfig& config,
   if (config.always_on_top) gtk_window_set_keep_above(window, TRUE);
   gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar ? TRUE : FALSE);
   const auto& icon = context.icon;
-  if (icon.rgba.size() == static_cast<std::size_t>(icon.width * icon.height * 4)) {
+  if (icon.rgba.size() == static_cast<std::size_t>(icon.width) * icon.height * 4) {
     // The pixbuf refers to the stored bytes, which live as long as the program.
     icon_.reset(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
                                          icon.height, icon.width * 4, nullptr, nullptr));
@@ -176,11 +176,11 @@ bool GtkBackend::focus(std::string_view label) {
 }
 
 void GtkBackend::post(Task task) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, &run_task, new Task(std::move(task)), &free_task);
+  g_idle_add_full(G_PRIORITY_DEFAULT, &run_task, give_data<Task>(std::move(task)), &free_task);
 }
 
 void GtkBackend::post_delayed(unsigned milliseconds, Task task) {
-  g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, &run_task, new Task(std::move(task)),
+  g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, &run_task, give_data<Task>(std::move(task)),
                      &free_task);
 }
 

@@ -48,10 +48,9 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 }
 
 void free_pending(gpointer data, GClosure* /*closure*/) {
-  auto* pending = static_cast<Pending*>(data);
+  auto pending = take_data<Pending>(data);
   // A dialog that goes without an answer still answers once.
   if (!pending->answered) pending->done(std::nullopt);
-  delete pending;
 }
 
 }  // namespace
@@ -103,8 +102,9 @@ void GtkDialogs::show(const DialogRequest& request, DialogDone done) {
       gtk_file_chooser_set_filename(chooser, p.c_str());
     }
   }
-  g_signal_connect_data(dialog, "response", G_CALLBACK(&on_response), new Pending{std::move(done)},
-                        &free_pending, GConnectFlags{});
+  g_signal_connect_data(dialog, "response", G_CALLBACK(&on_response),
+                        give_data<Pending>(Pending{std::move(done)}), &free_pending,
+                        GConnectFlags{});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 

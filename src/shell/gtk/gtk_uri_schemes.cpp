@@ -50,9 +50,9 @@ const char* reason_for(int status) {
 template <class Body>
 void finish(WebKitURISchemeRequest* request, int status, const std::string& content_type, Body body,
             const std::vector<std::pair<std::string, std::string>>& headers) {
-  auto* heap = new Body(std::move(body));
+  auto* heap = static_cast<Body*>(give_data<Body>(std::move(body)));
   GBytes* bytes = g_bytes_new_with_free_func(
-      heap->data(), heap->size(), [](gpointer p) { delete static_cast<Body*>(p); }, heap);
+      heap->data(), heap->size(), [](gpointer p) { (void)take_data<Body>(p); }, heap);
   auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
@@ -110,7 +110,7 @@ gboolean answer_asset(gpointer data) {
 }
 
 void free_job(gpointer data) {
-  delete static_cast<AssetJob*>(data);
+  (void)take_data<AssetJob>(data);
 }
 
 }  // namespace
