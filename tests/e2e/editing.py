@@ -73,10 +73,15 @@ def text_of_layer(j, name):
     return j.d.prop(j.wait_for(TEXT_AREA), "value")
 
 
-def save_as(j, path):
+def save_as_item(j, path):
+    """Opens the save menu with the dialog's answer queued; answers "Guardar como…"."""
     j.app.answer(path)
     j.press("Más formas de guardar")
-    j.d.click(j.wait_for("//*[@role='menuitem'][.//span[normalize-space()='Guardar como…']]"))
+    return j.wait_for("//*[@role='menuitem'][.//span[normalize-space()='Guardar como…']]")
+
+
+def save_as(j, path):
+    j.d.click(save_as_item(j, path))
 
 
 def undo_button_enabled(j):

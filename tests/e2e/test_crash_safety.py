@@ -11,7 +11,6 @@ import random
 import signal
 import threading
 import time
-import zipfile
 
 import editing as e
 from support import Journey, check_project_file, wait_until
@@ -40,14 +39,24 @@ def read_history(path):
     return entries, torn
 
 
-def text_after(entries, element_id, start):
-    """The text element's content once the given history entries are applied in order."""
-    text = start
+def written_text(workspace, element_id):
+    """The text element's content as the workspace holds it: the document snapshot, then the
+    history entries newer than the snapshot, in order. Also answers whether the history's last
+    line was cut short."""
+    with open(os.path.join(workspace, "document.json"), encoding="utf-8") as f:
+        snapshot = json.load(f)
+    with open(os.path.join(workspace, "manifest.json"), encoding="utf-8") as f:
+        manifest = json.load(f)
+    seq = snapshot.get("snapshotSeq", manifest.get("snapshotSeq", 0))
+    text = next(el for el in snapshot["elements"] if el["id"] == element_id)["text"]
+    entries, torn = read_history(os.path.join(workspace, "history.ndjson"))
     for entry in entries:
         op = entry["op"]
-        if op.get("type") == "element.update" and op.get("id") == element_id:
+        if entry["seq"] <= seq or op.get("type") != "element.update":
+            continue
+        if op.get("id") == element_id:
             text = op["after"].get("text", text)
-    return text
+    return text, torn
 
 
 class CrashSafety(Journey):
@@ -91,19 +100,20 @@ class CrashSafety(Journey):
         figures = dict.fromkeys(
             ["kills", "during_save", "during_edit", "tmp_left", "torn_history", "file_changed"], 0
         )
-        file_text = START
-        # How long one save takes here, from the gesture to the renamed file: kills during
-        # saves are spread over that span.
+        # How long one save takes here, from the click to the renamed file: kills during saves
+        # are spread over twice that span.
         save_time = 0
         for chunk in "xy":
             before = os.stat(path).st_mtime_ns
             d.type(d.find(e.TEXT_AREA), chunk)
             typed += chunk
+            item = e.save_as_item(self, path)
             start = time.time()
-            e.save_as(self, path)
+            d.click(item)
             wait_until("the file rewritten", lambda: os.stat(path).st_mtime_ns != before)
             save_time = max(save_time, time.time() - start)
         app.kill()
+        file_text = START + "xy"
 
         for cycle in range(KILLS):
             # On disk: a whole project file holding the old or the new text.
@@ -112,9 +122,8 @@ class CrashSafety(Journey):
             self.assertTrue(typed.startswith(saved), (saved, typed))
             figures["file_changed"] += saved != file_text
             file_text = saved
-            entries, torn = read_history(os.path.join(workspace, "history.ndjson"))
+            written, torn = written_text(workspace, element)
             figures["torn_history"] += torn
-            written = text_after(entries, element, START)
             self.assertTrue(typed.startswith(written), (written, typed))
 
             # In the program: the workspace copy shows exactly what was written.
@@ -129,22 +138,32 @@ class CrashSafety(Journey):
             typed = written + "%d" % (cycle % 10)
             d.type(area, "%d" % (cycle % 10))
             saving = cycle % 2 == 0
-            timer = self.kill_at(rng.uniform(0, save_time * 1.3 if saving else 1.0))
+            cycle_start = time.time()
+            timer = None
             try:
+                if saving:
+                    item = e.save_as_item(self, path)
+                    timer = self.kill_at(rng.uniform(0, 2 * save_time))
+                    d.click(item)
+                else:
+                    timer = self.kill_at(rng.uniform(0, 1.0))
                 for burst in range(50):
-                    if saving:
-                        e.save_as(self, path)
                     chunk = "abcdefghij"[burst % 10]
                     typed += chunk
                     d.type(area, chunk)
+                    if saving:
+                        e.save_as(self, path)
             except (AssertionError, OSError):
-                pass  # the program is gone
+                if timer is None:
+                    raise  # a failure before any kill was due
+                # Otherwise the program is gone.
             timer.join()
             app.wait_exit()
             app.driver.stop()
             figures["kills"] += 1
             figures["during_save" if saving else "during_edit"] += 1
-            figures["tmp_left"] += os.path.exists(path + ".tmp")
+            tmp = path + ".tmp"
+            figures["tmp_left"] += os.path.exists(tmp) and os.stat(tmp).st_mtime >= cycle_start
 
         # The last file opens in the program from the command line.
         app.launch(path)
@@ -153,6 +172,15 @@ class CrashSafety(Journey):
         shown = e.text_of_layer(self, "Texto")
         self.assertTrue(typed.startswith(shown), (shown, typed))
         self.assertEqual(d.find_all("//*[@role='alert']"), [])
+        # And it saves again over whatever a cut save left behind.
+        area = d.find(e.TEXT_AREA)
+        d.type(area, "!")
+        before = os.stat(path).st_mtime_ns
+        e.save_as(self, path)
+        wait_until("the last save", lambda: os.stat(path).st_mtime_ns != before)
+        _, _, document = check_project_file(self, path)
+        last = next(el for el in document["elements"] if el["id"] == element)["text"]
+        self.assertEqual(last, shown + "!")
         figures["save_s"] = save_time
         print(
             "\ncrash figures: %(kills)d kills (%(during_save)d while saving, one save taking "
@@ -160,5 +188,3 @@ class CrashSafety(Journey):
             "%(tmp_left)d temporary files left by a cut save, %(torn_history)d cut last history "
             "lines; no file unreadable, no written edit lost" % figures
         )
-        with zipfile.ZipFile(path) as z:
-            self.assertIsNone(z.testzip())

@@ -44,7 +44,8 @@ class SaveAndReopen(Journey):
 
         names, manifest, document = check_project_file(self, path)
         self.assertEqual(names[:3], ["manifest.json", "document.json", "history.ndjson"])
-        self.assertEqual(manifest.get("schemaVersion", manifest.get("formatVersion")), 6)
+        self.assertEqual(manifest["schemaVersion"], 6)
+        self.assertEqual(manifest["appVersion"], "0.1.3")
         self.assertEqual(document["name"], "Verano")
         kinds = sorted(el["type"] for el in document["elements"])
         self.assertEqual(kinds, ["sticker", "text"])
