@@ -1,5 +1,7 @@
 """First run: the tour shows once, the welcome screen lists nothing, the tour is remembered."""
 
+import time
+
 from support import Journey, wait_until
 
 TOUR = "//dialog[@open and .//h2[normalize-space()='Antes de empezar']]"
@@ -47,7 +49,7 @@ class FirstRun(Journey):
         self.wait_for("//h1[normalize-space()='Material para tu lanzamiento']")
         self.wait_for("//section[contains(@class,'recientes')]")
         # The tour is asked for as the page starts; give it the time it would need to show.
-        d.run("setTimeout(arguments[0], 1500)")
+        time.sleep(1.5)
         self.assertEqual(d.find_all("//dialog[@open]"), [])
         self.assertIs(app.store("ajustes.json").get("recorridoVisto"), True)
 

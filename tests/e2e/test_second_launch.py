@@ -49,7 +49,7 @@ class SecondLaunch(Journey):
         # Without a project file among its arguments a later launch changes nothing.
         proc, took = self.launch_again("notas.txt")
         self.assertEqual(proc.returncode, 0, proc.stderr)
-        d.run("setTimeout(arguments[0], 1000)")
+        time.sleep(1)
         self.assertEqual(d.prop(d.find(e.NAME_FIELD), "value"), "Primero")
 
         # The first argument ending in .vantile is the one handed over.
