@@ -4,7 +4,8 @@
 import "../../../../editor/main.css";
 import { ProjectSession } from "../../../../editor/history";
 import { createProject, type AspectRatio, type Orientation } from "../../../../editor/model";
-import { createPlatform, FakeBridge, type FakeUpdate } from "../../../../editor/platform";
+import { createPlatform } from "../../../../editor/platform";
+import { FakeBridge, type FakeUpdate } from "../../../../editor/platform/testing";
 import {
   APP_VERSION,
   DesktopHost,
