@@ -10,8 +10,8 @@ void ThreadPerTaskPool::spawn(std::function<void()> work) {
   std::thread(std::move(work)).detach();
 }
 
-void run_blocking(BlockingPool& pool, const MainPoster& post,
-                  std::function<void()> work, std::function<void(TaskEnd)> done) {
+void run_blocking(BlockingPool& pool, const MainPoster& post, std::function<void()> work,
+                  std::function<void(TaskEnd)> done) {
   auto task = [post, work = std::move(work), done]() mutable {
     TaskEnd end;
     try {

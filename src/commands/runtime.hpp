@@ -34,7 +34,7 @@ struct TaskEnd {
 // Runs `work` on `pool`; then `done(end)` on the main thread through `post`. `work` fills in
 // the answer itself through what it captures; an exception out of it, or a pool that cannot
 // start it, is an abnormal end with its description.
-void run_blocking(BlockingPool& pool, const MainPoster& post,
-                  std::function<void()> work, std::function<void(TaskEnd)> done);
+void run_blocking(BlockingPool& pool, const MainPoster& post, std::function<void()> work,
+                  std::function<void(TaskEnd)> done);
 
 }  // namespace vantile::commands

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "../../manifest/config.hpp"
 #include "../commands/dispatch.hpp"
 #include "../handover/handover.hpp"
-#include "../../manifest/config.hpp"
 #include "host.hpp"
 
 namespace vantile::host {

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -18,6 +21,24 @@ namespace vantile::shell {
 namespace {
 
 constexpr std::size_t kMaxMessage = std::size_t{1} << 20;
+// How long the running instance's main thread may take over a hand-over before the later launch
+// is told nothing; the later launch waits that long on top of its own timeout.
+constexpr int kHandledWithinMs = 5000;
+
+// Set once the main thread has run the callback of one hand-over.
+struct Handled {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+
+  void finish() {
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    changed.notify_all();
+  }
+};
 
 bool fill_address(const std::string& path, sockaddr_un& addr) {
   addr = {};
@@ -58,6 +79,21 @@ bool read_all(int fd, char* data, std::size_t size, int timeout_ms) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Waits until `handled` is done; false after `timeout_ms`, or as soon as `wake` is readable
+// (the listener is stopping, and the main thread may be the one waiting for it).
+bool wait_handled(Handled& handled, int wake, int timeout_ms) {
+  std::unique_lock lock(handled.mutex);
+  for (int waited = 0; waited < timeout_ms; waited += 50) {
+    if (handled.changed.wait_for(lock, std::chrono::milliseconds(50),
+                                 [&] { return handled.done; })) {
+      return true;
+    }
+    pollfd p{wake, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) return false;
+  }
+  return handled.done;
 }
 
 }  // namespace
@@ -106,8 +142,8 @@ bool hand_to_running_instance(const std::string& socket_path, const LaunchReques
                       static_cast<char>(size >> 8), static_cast<char>(size)};
     char ack = 0;
     ok = body.size() <= kMaxMessage && write_all(fd, header, 4, timeout_ms) &&
-         write_all(fd, body.data(), body.size(), timeout_ms) && read_all(fd, &ack, 1, timeout_ms) &&
-         ack == 'k';
+         write_all(fd, body.data(), body.size(), timeout_ms) &&
+         read_all(fd, &ack, 1, timeout_ms + kHandledWithinMs) && ack == 'k';
   }
   ::close(fd);
   return ok;
@@ -191,11 +227,22 @@ void InstanceListener::loop() {
       request.cwd = (*message)["cwd"].get<std::string>();
     }
     if (ok) {
-      const char ack = 'k';
-      (void)write_all(client, &ack, 1, 2000);
-      main_->post([cb = on_request_, r = resolve_launch(std::move(request))]() mutable {
-        cb(std::move(r));
+      // The later launch is answered once the callback has returned, so that it only ends when
+      // its arguments have really been taken; a task the main thread drops leaves it unanswered.
+      auto handled = std::make_shared<Handled>();
+      main_->post([cb = on_request_, r = resolve_launch(std::move(request)), handled]() mutable {
+        try {
+          cb(std::move(r));
+        } catch (...) {
+          handled->finish();
+          throw;
+        }
+        handled->finish();
       });
+      if (wait_handled(*handled, wake_[0], kHandledWithinMs)) {
+        const char ack = 'k';
+        (void)write_all(client, &ack, 1, 2000);
+      }
     }
     ::close(client);
   }

@@ -26,7 +26,9 @@ struct LaunchRequest {
 // The request as the running instance receives it (relative arguments resolved).
 [[nodiscard]] LaunchRequest resolve_launch(LaunchRequest request);
 
-// Hands `request` to the instance listening at `socket_path`; true once it has taken it.
+// Hands `request` to the instance listening at `socket_path`; true once that instance's main
+// thread has run its callback with it. Waits at most `timeout_ms` per step, plus up to 5 s for
+// the callback.
 [[nodiscard]] bool hand_to_running_instance(const std::string& socket_path,
                                             const LaunchRequest& request, int timeout_ms = 2000);
 

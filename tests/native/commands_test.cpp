@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -306,6 +307,29 @@ TEST_F(Commands, ASecondLaunchHandsOverItsNewestProjectOnce) {
   }
   EXPECT_EQ(open_events(), 3U);
   EXPECT_EQ(log->focused.size(), 3U);
+  EXPECT_EQ(answer("take_pending_open", "{}"), kNull);
+}
+
+TEST_F(Commands, ALaterLaunchReachesTheHandOverThroughTheAssembledHostsSocket) {
+  support::TempDir run;
+  host::Platform platform;
+  platform.data_dir = data.path();
+  platform.instance_socket = run / "instance.sock";
+  std::vector<int> exits;
+  platform.exit_process = [&](int code) { exits.push_back(code); };
+  shell::AppBuilder builder = host::assemble({"/usr/bin/vantile"}, platform);
+  app = builder.build(manifest::build_app_context(manifest::EmbeddedTable{}),
+                      std::make_unique<QueueBackend>(queue, log));
+  listen_for_open();
+  auto handed = std::async(std::launch::async, [&] {
+    return shell::hand_to_running_instance(
+        platform.instance_socket, {{"/opt/vantile", "nota.txt", "Disco.vantile"}, "/home/ana/mús"});
+  });
+  EXPECT_TRUE(queue->pump_until([&] { return !log->focused.empty(); }, 10s));
+  EXPECT_TRUE(handed.get());
+  EXPECT_EQ(exits, std::vector<int>{});  // the running instance goes on
+  EXPECT_EQ(open_events(), 1U);
+  EXPECT_EQ(answer("take_pending_open", "{}"), (Answer{200, R"("/home/ana/mús/Disco.vantile")"}));
   EXPECT_EQ(answer("take_pending_open", "{}"), kNull);
 }
 

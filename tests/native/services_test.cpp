@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <clocale>
+#include <future>
 #include <thread>
 
 #include "dialogs.hpp"
@@ -436,10 +438,15 @@ TEST(SingleInstance, ALaterLaunchHandsItsArgumentsOverWithRelativePathsResolved)
     struct stat st {};
     ASSERT_EQ(::stat(socket.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u);  // this user's only
-    ASSERT_TRUE(hand_to_running_instance(
-        socket,
-        {{"/usr/bin/vantile", "Portada.vantile", "--flag", "/abs/b.vantile"}, "/home/ana"}));
+    auto handed = std::async(std::launch::async, [&] {
+      return hand_to_running_instance(
+          socket,
+          {{"/usr/bin/vantile", "Portada.vantile", "--flag", "/abs/b.vantile"}, "/home/ana"});
+    });
+    // The later launch is answered only once the main thread has run the callback.
+    EXPECT_EQ(handed.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     main->wait_and_run(2000);
+    ASSERT_TRUE(handed.get());
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].args,
               (std::vector<std::string>{"/usr/bin/vantile", "/home/ana/Portada.vantile", "--flag",
@@ -448,6 +455,22 @@ TEST(SingleInstance, ALaterLaunchHandsItsArgumentsOverWithRelativePathsResolved)
   }
   // Once the first instance is gone, its socket no longer answers.
   EXPECT_FALSE(hand_to_running_instance(socket, {{"vantile"}, "/"}));
+
+  // An instance that goes before its main thread has taken the request leaves the later launch
+  // unanswered, so that it does not end as if it had handed over.
+  std::future<bool> dropped;
+  {
+    InstanceListener listener(socket, main, [&](LaunchRequest r) { got.push_back(std::move(r)); });
+    dropped = std::async(std::launch::async, [&] {
+      return hand_to_running_instance(socket, {{"vantile"}, "/"});
+    });
+    for (int i = 0; i < 100 && main->pending() == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(main->pending(), 1u);
+  }
+  EXPECT_FALSE(dropped.get());
+  EXPECT_EQ(got.size(), 1u);
 }
 
 }  // namespace
