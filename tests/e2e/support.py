@@ -226,13 +226,18 @@ class Program:
             stderr=subprocess.DEVNULL,
         )
         self.driver = Driver(port)
+
         def ready():
             try:
                 return self.driver.request("GET", "/status", timeout=2) or True
             except OSError:
                 return False
 
-        wait_until("WebKitWebDriver", ready)
+        try:
+            wait_until("WebKitWebDriver", ready)
+        except BaseException:
+            self.webdriver.kill()
+            raise
 
     # Files the program writes.
     def read(self, name):
@@ -322,10 +327,10 @@ class Journey(unittest.TestCase):
 
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="vantile-journey-")
-        self.app = Program(self.tmp, self.display)
-        self.d = self.app.driver
         self.addCleanup(shutil.rmtree, self.tmp, True)
+        self.app = Program(self.tmp, self.display)
         self.addCleanup(self.app.close)
+        self.d = self.app.driver
 
     # Gestures and looks.
     def wait_for(self, xpath, timeout=20):
