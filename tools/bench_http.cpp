@@ -43,9 +43,7 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc != 5) {
     std::cerr << "usage: bench_http <port> <ca file> <url> <data dir>\n";
     return 2;
@@ -92,4 +90,15 @@ int main(int argc, char** argv) {
   }
   std::cout << "fs_read " << median(bridged) << " direct " << median(direct) << "\n";
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "bench_http: " << e.what() << "\n";
+    return 1;
+  }
 }
