@@ -35,7 +35,7 @@ BridgeResponse send(const Bridge& bridge, ManualMainThread& main, const std::str
   std::optional<BridgeResponse> out;
   bridge.handle(r, [&](BridgeResponse resp) { out = std::move(resp); });
   while (!out) main.wait_and_run(100);
-  return *out;
+  return std::move(*out);
 }
 
 double median(std::vector<double> v) {
@@ -59,6 +59,18 @@ int run(int argc, char** argv) {
   access->configure(authority.fs_patterns(), argv[4]);
   bridge.add_module(std::make_shared<FsModule>(access, main));
 
+  double client = 1e18;
+  for (int run = 0; run < 5; ++run) {
+    auto start = Clock::now();
+    std::atomic<bool> cancelled{false};
+    HttpRequest request;
+    request.url = argv[3];
+    auto r = http_perform(
+        request, [](const std::string& u) { return u; }, settings, cancelled);
+    client =
+        std::min(client, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::cout << "client " << client << "\n";
   double best = 1e18;
   for (int run = 0; run < 5; ++run) {
     auto start = Clock::now();
