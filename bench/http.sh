@@ -43,5 +43,6 @@ done
 out=$("$BUILD/bench_http" "$port" "$tmp/ca.pem" "$url" "$tmp/data")
 bridge_ms=$(awk '/^http/ {print $2}' <<<"$out")
 read -r _ fs_us _ direct_us < <(grep '^fs_read' <<<"$out")
-echo "http 20 MB: bridge ${bridge_ms} ms, curl ${best_curl} ms, ratio $(awk -v a="$bridge_ms" -v b="$best_curl" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1) }') (goal at most 1.5)"
+client_ms=$(awk '/^client/ {print $2}' <<<"$out")
+echo "http 20 MB: bridge ${bridge_ms} ms (client alone ${client_ms} ms), curl ${best_curl} ms, ratio $(awk -v a="$bridge_ms" -v b="$best_curl" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1) }') (goal at most 1.5)"
 echo "fs read_file round trip: ${fs_us} µs through the bridge, ${direct_us} µs read directly"

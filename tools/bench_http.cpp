@@ -35,7 +35,7 @@ BridgeResponse send(const Bridge& bridge, ManualMainThread& main, const std::str
   std::optional<BridgeResponse> out;
   bridge.handle(r, [&](BridgeResponse resp) { out = std::move(resp); });
   while (!out) main.wait_and_run(100);
-  return *out;
+  return std::move(*out);
 }
 
 double median(std::vector<double> v) {
@@ -43,9 +43,7 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc != 5) {
     std::cerr << "usage: bench_http <port> <ca file> <url> <data dir>\n";
     return 2;
@@ -61,6 +59,18 @@ int main(int argc, char** argv) {
   access->configure(authority.fs_patterns(), argv[4]);
   bridge.add_module(std::make_shared<FsModule>(access, main));
 
+  double client = 1e18;
+  for (int run = 0; run < 5; ++run) {
+    auto start = Clock::now();
+    std::atomic<bool> cancelled{false};
+    HttpRequest request;
+    request.url = argv[3];
+    auto r = http_perform(
+        request, [](const std::string& u) { return u; }, settings, cancelled);
+    client =
+        std::min(client, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::cout << "client " << client << "\n";
   double best = 1e18;
   for (int run = 0; run < 5; ++run) {
     auto start = Clock::now();
@@ -92,4 +102,15 @@ int main(int argc, char** argv) {
   }
   std::cout << "fs_read " << median(bridged) << " direct " << median(direct) << "\n";
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "bench_http: " << e.what() << "\n";
+    return 1;
+  }
 }

@@ -23,7 +23,8 @@ BridgeResponse to_response(Outcome outcome) {
     r.body = v->dump(-1, ' ', false, Json::error_handler_t::replace);
   } else if (auto* b = std::get_if<Bytes>(&outcome)) {
     r.content_type = "application/octet-stream";
-    r.body.assign(b->data.begin(), b->data.end());
+    // One copy, as bytes: a body can be tens of megabytes.
+    r.body.assign(reinterpret_cast<const char*>(b->data.data()), b->data.size());
   } else {
     r.status = 400;
     r.content_type = "text/plain; charset=utf-8";

@@ -61,7 +61,7 @@ struct Harness {
 
   BridgeResponse call(const std::string& encoded_key, const std::string& body = "{}",
                       const std::string& page = "vantile://localhost/index.html",
-                      const std::string& window = "main") {
+                      const std::string& window = "main") const {
     BridgeRequest r;
     r.method = "POST";
     r.uri = "ipc://localhost/" + encoded_key;

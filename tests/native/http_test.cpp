@@ -102,8 +102,9 @@ class LocalServer {
 };
 
 struct HttpHarness : ModuleHarness {
-  HttpHarness() : ModuleHarness(authority()) {
-    bridge.add_module(std::make_shared<HttpModule>(main, LocalServer::get().settings()));
+  explicit HttpHarness(HttpSettings settings = LocalServer::get().settings())
+      : ModuleHarness(authority()) {
+    bridge.add_module(std::make_shared<HttpModule>(main, std::move(settings)));
   }
   BridgeResponse fetch(const std::string& url, const std::string& method = "GET",
                        Json headers = Json::array()) {
@@ -191,6 +192,17 @@ TEST(HttpService, ChecksEveryRedirectAndKeepsCredentialsOnTheirHost) {
   EXPECT_EQ(info["host"], "www.googleapis.com");
   EXPECT_FALSE(info["headers"].contains("authorization"));
   EXPECT_FALSE(info["headers"].contains("cookie"));
+}
+
+TEST(HttpService, ABodyAboveTheBoundFailsTheSendAndOneWithinItArrivesWhole) {
+  HttpSettings settings = LocalServer::get().settings();
+  settings.max_body_bytes = 100000;
+  HttpHarness h(settings);
+  auto over = h.send("https://api.deezer.com/big?bytes=100001");
+  EXPECT_EQ(over.status, 400);
+  EXPECT_EQ(over.body, "la respuesta es demasiado grande");
+  Json within = support::json_of(h.send("https://api.deezer.com/big?bytes=100000"));
+  EXPECT_EQ(h.body(within).size(), 100000u);
 }
 
 TEST(HttpService, ASilentServerFailsTheCallInsteadOfHangingIt) {
