@@ -68,7 +68,6 @@ class AssetProvider {
  public:
   explicit AssetProvider(const EmbeddedTable& table);
 
-  void setup() const {}
   [[nodiscard]] std::optional<std::vector<std::uint8_t>> get(std::string_view path) const;
   [[nodiscard]] std::span<const EmbeddedFile> list() const { return table_.files; }
   [[nodiscard]] std::vector<std::string> script_hashes(std::string_view page) const;
