@@ -40,7 +40,7 @@ void on_second_instance(shell::AppHandle& app, const Args& args, const std::stri
 shell::UpdaterSettings updater_settings(const Platform& platform) {
   shell::UpdaterSettings s;
   s.endpoint = manifest::update_endpoint();
-  s.pubkey = manifest::update_pubkey();
+  s.pubkey = platform.update_pubkey.empty() ? manifest::update_pubkey() : platform.update_pubkey;
   s.current_version = std::string(manifest::kVersion);
   s.http = platform.http;
   return s;

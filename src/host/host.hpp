@@ -44,6 +44,8 @@ struct Platform {
   std::string data_dir = shell::default_data_dir();
   std::string instance_socket = shell::default_instance_socket();
   shell::HttpSettings http;
+  // The updater's key when not empty; otherwise the compiled one.
+  std::string update_pubkey;
   // Ends a later launch once it has handed over.
   std::function<void(int)> exit_process;
 };

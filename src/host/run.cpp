@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "../shell/gtk/gio_opener.hpp"
 #include "../shell/gtk/gtk_backend.hpp"
@@ -20,7 +23,27 @@ struct Options {
   bool fail_context = false;
   bool first_frame_probe = false;
   std::string dialog_answers;  // answers the dialogs from this file instead of a person
+  // Where every network peer is (libcurl's "host:port:address:port") and who vouches for it.
+  std::vector<std::string> connect_to;
+  std::string ca_file;
+  std::string update_pubkey;
+  std::string opened_file;  // each URL the program asks to open, one a line
 };
+
+#ifdef VANTILE_AUTOMATION
+// Under automation the tests follow links from this file instead of a browser.
+class RecordingUrlOpener final : public shell::UrlOpener {
+ public:
+  explicit RecordingUrlOpener(std::string path) : path_(std::move(path)) {}
+  void open(std::string_view url) override {
+    std::ofstream out(path_, std::ios::app);
+    out << url << '\n';
+  }
+
+ private:
+  std::string path_;
+};
+#endif
 
 Options parse_options(int argc, char** argv) {
   Options o;
@@ -30,7 +53,15 @@ Options parse_options(int argc, char** argv) {
     if (std::strcmp(argv[i], "--automation") == 0) o.automation = true;
     if (std::strcmp(argv[i], "--test-fail-context") == 0) o.fail_context = true;
     if (std::strcmp(argv[i], "--bench-first-frame") == 0) o.first_frame_probe = true;
-    if (std::strncmp(argv[i], "--test-dialogs=", 15) == 0) o.dialog_answers = argv[i] + 15;
+    const std::string_view a = argv[i];
+    auto value = [&a](std::string_view name) -> const char* {
+      return a.starts_with(name) ? a.data() + name.size() : nullptr;
+    };
+    if (const char* v = value("--test-dialogs=")) o.dialog_answers = v;
+    if (const char* v = value("--test-connect-to=")) o.connect_to.emplace_back(v);
+    if (const char* v = value("--test-ca=")) o.ca_file = v;
+    if (const char* v = value("--test-update-pubkey=")) o.update_pubkey = v;
+    if (const char* v = value("--test-opened=")) o.opened_file = v;
   }
 #else
   (void)argc;
@@ -50,6 +81,10 @@ Options parse_options(int argc, char** argv) {
 
 std::shared_ptr<shell::UrlOpener> make_opener(const Options& options) {
   // Under automation the tests follow links: they must never start a browser.
+#ifdef VANTILE_AUTOMATION
+  if (!options.opened_file.empty())
+    return std::make_shared<RecordingUrlOpener>(options.opened_file);
+#endif
   if (options.automation) return std::make_shared<shell::MemoryUrlOpener>();
   return std::make_shared<shell::gtk::GioUrlOpener>();
 }
@@ -68,6 +103,9 @@ void run(int argc, char** argv) {
   Platform platform;
   platform.opener = make_opener(options);
   platform.dialogs = make_dialogs(options);
+  platform.http.connect_to = options.connect_to;
+  platform.http.ca_file = options.ca_file;
+  platform.update_pubkey = options.update_pubkey;
   shell::AppBuilder builder = assemble(Args(argv, argv + argc), platform);
   builder.url_opener(platform.opener);
 
