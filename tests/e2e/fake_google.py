@@ -104,7 +104,8 @@ class FakeGoogle:
         if grant == "refresh_token":
             self.refreshes.append(dict(form))
             if form.get("refresh_token") not in self.refresh_tokens or "redirect_uri" in form:
-                return 400, {"error": "invalid_grant", "error_description": "Token has been expired or revoked."}
+                refused = "Token has been expired or revoked."
+                return 400, {"error": "invalid_grant", "error_description": refused}
             return 200, self.issue(None)
         return 400, {"error": "unsupported_grant_type"}
 
@@ -139,19 +140,22 @@ class FakeGoogle:
 
     def listing(self, params):
         q = params.get("q", "")
-        m = re.fullmatch(r"name=%s and mimeType=%s and trashed=false" % (QUOTED, QUOTED), q)
-        if m:
-            name, kind = unescape(m.group(1)), unescape(m.group(2))
+        folder = re.fullmatch(r"name=%s and mimeType=%s and trashed=false" % (QUOTED, QUOTED), q)
+        children = re.fullmatch(r"%s in parents and trashed=false" % QUOTED, q)
+        project = re.fullmatch(
+            r"appProperties has \{ key=%s and value=%s \} and trashed=false" % (QUOTED, QUOTED), q
+        )
+        if folder:
+            name, kind = unescape(folder.group(1)), unescape(folder.group(2))
             match = lambda f: f["name"] == name and f["mimeType"] == kind
-        elif re.fullmatch(r"%s in parents and trashed=false" % QUOTED, q):
-            parent = unescape(re.fullmatch(r"%s in parents and trashed=false" % QUOTED, q).group(1))
+        elif children:
+            parent = unescape(children.group(1))
             match = lambda f: parent in f["parents"]
-        else:
-            m = re.fullmatch(r"appProperties has \{ key=%s and value=%s \} and trashed=false" % (QUOTED, QUOTED), q)
-            if not m:
-                return drive_error(400, "Invalid Value: " + q, "invalid")
-            key, value = unescape(m.group(1)), unescape(m.group(2))
+        elif project:
+            key, value = unescape(project.group(1)), unescape(project.group(2))
             match = lambda f: f["appProperties"].get(key) == value
+        else:
+            return drive_error(400, "Invalid Value: " + q, "invalid")
         if params.get("spaces") != "drive" or not params.get("fields", "").startswith("files("):
             return drive_error(400, "Invalid listing parameters", "invalid")
         found = [f for f in self.files.values() if match(f) and not f["trashed"]]
@@ -234,7 +238,8 @@ class FakeGoogle:
 
 
 def drive_error(status, message, reason):
-    return status, {"error": {"code": status, "message": message, "errors": [{"reason": reason, "message": message}]}}
+    errors = [{"reason": reason, "message": message}]
+    return status, {"error": {"code": status, "message": message, "errors": errors}}
 
 
 def multipart(headers, body):

@@ -119,9 +119,10 @@ class GoogleDrive(Journey):
         self.assertEqual(consent.redirect.path, "/oauth")
         self.assertTrue(consent.redirect.port)
         self.assertEqual(
-            (p["response_type"], p["scope"], p["code_challenge_method"], p["access_type"]),
-            ("code", DRIVE_SCOPE, "S256", "offline"),
+            [p[k] for k in ("response_type", "scope", "code_challenge_method", "access_type")],
+            ["code", DRIVE_SCOPE, "S256", "offline"],
         )
+        self.assertEqual(p["include_granted_scopes"], "true")
         self.assertRegex(p["code_challenge"], r"^[A-Za-z0-9_-]{43}$")
         self.assertRegex(p["state"], r"^[A-Za-z0-9_-]{22}$")
         # Nothing stored yet, so Google is asked to show the consent again.
@@ -137,6 +138,7 @@ class GoogleDrive(Journey):
         with urllib.request.urlopen("%s/oauth?%s" % (base, query), timeout=10) as page:
             self.assertEqual(page.status, 200)
             self.assertIn("text/html", page.headers.get("Content-Type", ""))
+            self.assertIn("Listo. Ya puedes volver a Vantile.", page.read().decode("utf-8"))
         # The receiver closed its port once it had the redirect.
         with self.assertRaises(OSError):
             socket.create_connection(("127.0.0.1", consent.redirect.port), timeout=5).close()
@@ -199,7 +201,9 @@ class GoogleDrive(Journey):
         self.assertEqual(manifest["projectId"], project_id)
         # One file: later changes update it after checking its revision.
         self.assertEqual({u[1] for u in google.uploads}, {remote["id"]})
-        records = wait_until("the Drive record", lambda: (app.store("drive.json") or {}).get("project:" + project_id))
+        records = wait_until(
+            "the Drive record", lambda: (app.store("drive.json") or {}).get("project:" + project_id)
+        )
         self.assertEqual(records["fileId"], remote["id"])
         self.assertEqual(app.store("drive.json").get("folderId"), folders[0]["id"])
         self.assert_secret_nowhere_on_disk(refresh, "the refresh token")
@@ -216,9 +220,8 @@ class GoogleDrive(Journey):
         self.wait_for(dialog)
         d.click(self.wait_for(dialog + "//button[@role='tab' and normalize-space()='Drive']"))
         self.wait_for(dialog + "//p[normalize-space()='ana@example.com']")
-        entry = self.wait_for(
-            dialog + "//ul[contains(@class,'lista-proyectos')]//button[.//strong[normalize-space()='Gira de verano']]"
-        )
+        listed = "//ul[contains(@class,'lista-proyectos')]//button[.//strong[normalize-space()='%s']]"
+        entry = self.wait_for(dialog + listed % "Gira de verano")
         self.shot("drive-tab")
         d.click(entry)
         self.gone(dialog)
