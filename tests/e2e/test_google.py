@@ -11,7 +11,6 @@ import hashlib
 import io
 import json
 import os
-import re
 import socket
 import subprocess
 import urllib.error
@@ -91,12 +90,15 @@ class GoogleDrive(Journey):
     def requests_to(self, host, path_prefix=""):
         return [(m, p) for m, h, p in self.https.requests if h == host and p.startswith(path_prefix)]
 
-    def sign_in(self):
-        """Presses the card's sign-in button, checks the consent page and answers as the browser."""
+    def consent_page(self, count):
+        """Presses the card's sign-in button; checks the consent page it opens (the count-th)."""
         self.press("Iniciar sesión")
-        line = wait_until("the consent page to be opened", lambda: self.app.read("opened-urls"))
-        self.assertEqual(len(line.splitlines()), 1, line)
-        consent = Consent(line)
+        lines = wait_until(
+            "consent page %d to be opened" % count,
+            lambda: len((self.app.read("opened-urls") or "").splitlines()) == count
+            and self.app.read("opened-urls").splitlines(),
+        )
+        consent = Consent(lines[-1])
         p = consent.params
         self.assertEqual((consent.origin, consent.path), ("https://accounts.google.com", "/o/oauth2/v2/auth"))
         self.assertEqual(
@@ -127,22 +129,24 @@ class GoogleDrive(Journey):
         self.assertRegex(p["state"], r"^[A-Za-z0-9_-]{22}$")
         # Nothing stored yet, so Google is asked to show the consent again.
         self.assertEqual(p["prompt"], "consent")
+        return consent
 
-        # The browser comes back to the loopback receiver; a wrong address first changes nothing.
+    def browser_returns(self, consent, **params):
+        """The browser's redirect to the loopback receiver; answers the page it shows."""
         base = "http://127.0.0.1:%d" % consent.redirect.port
+        # A stray request first (browsers ask for an icon) changes nothing.
         with self.assertRaises(urllib.error.HTTPError) as stray:
             urllib.request.urlopen(base + "/favicon.ico", timeout=10)
         self.assertEqual(stray.exception.code, 404)
-        code = self.google.grant(consent)
-        query = urllib.parse.urlencode({"state": p["state"], "code": code, "scope": DRIVE_SCOPE})
+        query = urllib.parse.urlencode({"state": consent.params["state"], **params})
         with urllib.request.urlopen("%s/oauth?%s" % (base, query), timeout=10) as page:
             self.assertEqual(page.status, 200)
             self.assertIn("text/html", page.headers.get("Content-Type", ""))
-            self.assertIn("Listo. Ya puedes volver a Vantile.", page.read().decode("utf-8"))
+            text = page.read().decode("utf-8")
         # The receiver closed its port once it had the redirect.
         with self.assertRaises(OSError):
             socket.create_connection(("127.0.0.1", consent.redirect.port), timeout=5).close()
-        return consent
+        return text
 
     def test_sign_in_upload_open_from_drive_and_sign_out(self):
         app, d, google = self.app, self.d, self.google
@@ -151,8 +155,21 @@ class GoogleDrive(Journey):
         self.skip_tour()
         self.wait_for(CARD + "//h2[normalize-space()='Google Drive']")
 
-        # 1. Sign in from the welcome screen.
-        consent = self.sign_in()
+        # 1. Sign in from the welcome screen. The first time the user says no on Google's page:
+        # that is no failure, and nothing is stored.
+        denied = self.consent_page(1)
+        self.browser_returns(denied, error="access_denied")
+        self.wait_for(CARD + "//h2[normalize-space()='Google Drive']")
+        wait_until("the card to be usable again", lambda: d.enabled(d.find(CARD + "//button")))
+        self.assertEqual(d.find_all("//*[@role='alert']"), [])
+        self.assertEqual(self.requests_to("oauth2.googleapis.com"), [])
+        self.assertIsNone(keyring_lookup(REFRESH_TOKEN_KEY))
+
+        # Then the user agrees: a new listener and a new state.
+        consent = self.consent_page(2)
+        self.assertNotEqual(consent.params["state"], denied.params["state"])
+        page = self.browser_returns(consent, code=self.google.grant(consent), scope=DRIVE_SCOPE)
+        self.assertIn("Listo. Ya puedes volver a Vantile.", page)
         self.wait_for(CARD + "//h2[normalize-space()='En Drive']")
         label = self.wait_for(CARD + "//*[contains(@class,'cuenta')]")
         wait_until("the account's address", lambda: d.prop(label, "textContent") == "ana@example.com")
@@ -269,6 +286,5 @@ class GoogleDrive(Journey):
         self.assert_secret_nowhere_on_disk(refresh, "the refresh token")
         self.shot("signed-out")
         self.assertEqual(d.find_all("//*[@role='alert']"), [])
-        # Only the one consent page was ever opened.
-        self.assertEqual(len(app.read("opened-urls").splitlines()), 1)
-        self.assertTrue(re.match(r"^https://accounts\.google\.com/", app.read("opened-urls")))
+        # The two consent pages were all the program ever opened.
+        self.assertEqual(len(app.read("opened-urls").splitlines()), 2)
