@@ -38,6 +38,14 @@ def keyring_lookup(key):
     return proc.stdout.decode() if proc.returncode == 0 else None
 
 
+def keyring_clear(key):
+    subprocess.run(
+        ["secret-tool", "clear", "service", "com.vantile.app", "account", key],
+        capture_output=True,
+        timeout=20,
+    )
+
+
 def files_holding(folders, secret):
     """Every file under the folders whose bytes hold the secret (as UTF-8 or UTF-16)."""
     needles = [secret.encode(), secret.encode("utf-16-le")]
@@ -75,6 +83,9 @@ class GoogleDrive(Journey):
         self.opened = os.path.join(self.tmp, "opened-urls")
         # The program's own folders: its data, settings, caches, home and runtime files.
         self.program_folders = [os.path.join(self.tmp, d) for d in ("home", "data", "config", "cache", "run")]
+        # The keyring outlives each test: every test starts and ends signed out.
+        keyring_clear(REFRESH_TOKEN_KEY)
+        self.addCleanup(keyring_clear, REFRESH_TOKEN_KEY)
 
     def assert_secret_nowhere_on_disk(self, secret, what):
         self.assertEqual(files_holding(self.program_folders, secret), [], "%s written to a file" % what)
@@ -90,9 +101,9 @@ class GoogleDrive(Journey):
     def requests_to(self, host, path_prefix=""):
         return [(m, p) for m, h, p in self.https.requests if h == host and p.startswith(path_prefix)]
 
-    def consent_page(self, count):
-        """Presses the card's sign-in button; checks the consent page it opens (the count-th)."""
-        self.press("Iniciar sesión")
+    def consent_page(self, count, button="Iniciar sesión"):
+        """Presses a sign-in button; checks the consent page it opens (the count-th)."""
+        self.press(button)
         lines = wait_until(
             "consent page %d to be opened" % count,
             lambda: len((self.app.read("opened-urls") or "").splitlines()) == count
@@ -143,14 +154,19 @@ class GoogleDrive(Journey):
             self.assertEqual(page.status, 200)
             self.assertIn("text/html", page.headers.get("Content-Type", ""))
             text = page.read().decode("utf-8")
-        # The receiver closed its port once it had the redirect.
-        with self.assertRaises(OSError):
-            socket.create_connection(("127.0.0.1", consent.redirect.port), timeout=5).close()
+        # The receiver closes its port once it has the redirect (right after answering it).
+        def refused():
+            try:
+                socket.create_connection(("127.0.0.1", consent.redirect.port), timeout=5).close()
+            except OSError:
+                return True
+            return False
+
+        wait_until("the loopback port to close", refused, timeout=5)
         return text
 
     def test_sign_in_upload_open_from_drive_and_sign_out(self):
         app, d, google = self.app, self.d, self.google
-        self.assertIsNone(keyring_lookup(REFRESH_TOKEN_KEY), "the keyring must start empty")
         app.launch("--test-opened=" + self.opened, *self.https.switches)
         self.skip_tour()
         self.wait_for(CARD + "//h2[normalize-space()='Google Drive']")
@@ -288,3 +304,33 @@ class GoogleDrive(Journey):
         self.assertEqual(d.find_all("//*[@role='alert']"), [])
         # The two consent pages were all the program ever opened.
         self.assertEqual(len(app.read("opened-urls").splitlines()), 2)
+
+    def test_a_project_started_signed_out_goes_up_after_signing_in_from_its_banner(self):
+        app, d, google = self.app, self.d, self.google
+        app.launch("--test-opened=" + self.opened, *self.https.switches)
+        self.skip_tour()
+        e.blank_project(self)
+        e.rename(self, "Cartel")
+        e.add_text(self, "Sala Apolo")
+        banner = "//*[contains(@class,'md-banner') and contains(@class,'warn')]"
+        self.wait_for(banner + "//strong[normalize-space()='Solo en este dispositivo']")
+        self.assertIn("no has iniciado sesión en Google", d.prop(d.find(banner), "textContent"))
+        self.shot("signed-out-banner")
+
+        consent = self.consent_page(1, "Iniciar sesión en Google")
+        self.browser_returns(consent, code=google.grant(consent))
+
+        def uploaded():
+            files = google.projects()
+            return files and "Sala Apolo" in texts_of(project_in(files[0]["content"])[1]) and files
+
+        files = wait_until("the project in Drive", uploaded, timeout=30)
+        self.assertEqual([f["name"] for f in files], ["Cartel.vantile"])
+        badge = self.wait_for(BADGE)
+        wait_until("the synced badge", lambda: d.prop(badge, "title") == "Sincronizado con Drive")
+        self.gone(banner)
+        self.shot("banner-signed-in")
+        refresh = google.issued_refresh[0]
+        self.assertEqual(keyring_lookup(REFRESH_TOKEN_KEY), refresh)
+        self.assert_secret_nowhere_on_disk(refresh, "the refresh token")
+        self.assertEqual(d.find_all("//*[@role='alert']"), [])
