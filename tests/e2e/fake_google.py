@@ -213,6 +213,14 @@ class FakeGoogle:
             return 200, self.describe(f)
         return drive_error(405, "Method not allowed", "methodNotAllowed")
 
+    def change_elsewhere(self, file_id, content):
+        """Another device writes the file: a new revision."""
+        with self.lock:
+            f = self.files[file_id]
+            f["content"] = content
+            f["headRevisionId"] = self.next("rev-")
+            f["modifiedTime"] = self.tick()
+
     def new_file(self, meta, content):
         f = {
             "id": self.next("file-"),

@@ -70,6 +70,14 @@ def project_in(content):
         return json.loads(z.read("manifest.json")), json.loads(z.read("document.json"))
 
 
+def drive_texts(f):
+    """The texts of a Drive file's project, or None when it holds no project file."""
+    try:
+        return texts_of(project_in(f["content"])[1])
+    except zipfile.BadZipFile:
+        return None
+
+
 def texts_of(document):
     return [el.get("text") for el in document["elements"] if el["type"] == "text"]
 
@@ -333,4 +341,25 @@ class GoogleDrive(Journey):
         refresh = google.issued_refresh[0]
         self.assertEqual(keyring_lookup(REFRESH_TOKEN_KEY), refresh)
         self.assert_secret_nowhere_on_disk(refresh, "the refresh token")
+
+        # Another device changes the file; the next upload stops and asks which version to keep.
+        google.change_elsewhere(files[0]["id"], b"otro equipo")
+        e.add_text(self, "Entrada libre")
+        danger = "//*[contains(@class,'md-banner') and contains(@class,'error')]"
+        self.wait_for(danger + "//strong[normalize-space()='Este proyecto cambió en otro dispositivo']", 30)
+        facts = d.prop(d.find(danger + "//div[contains(@class,'conflict')]/p"), "textContent")
+        self.assertTrue(facts.startswith("La versión de Drive se guardó el "), facts)
+        self.assertTrue(facts.endswith(" (11 B)."), facts)
+        wait_until("the conflict badge", lambda: d.prop(d.find(BADGE), "title") == "Dos versiones distintas")
+        self.assertEqual(google.projects()[0]["content"], b"otro equipo")  # nothing overwritten yet
+        self.shot("conflict")
+        self.press("Quedarme con lo de este equipo")
+        wait_until(
+            "this device's version in Drive",
+            lambda: sorted(drive_texts(google.projects()[0]) or []) == ["Entrada libre", "Sala Apolo"],
+            timeout=30,
+        )
+        wait_until("the synced badge", lambda: d.prop(d.find(BADGE), "title") == "Sincronizado con Drive")
+        self.gone(danger)
+        self.assertEqual([f["id"] for f in google.projects()], [files[0]["id"]])
         self.assertEqual(d.find_all("//*[@role='alert']"), [])
