@@ -1,4 +1,8 @@
-"""Sign in to Google, have a project uploaded to Drive, open it from Drive, sign out.
+"""Google sign-in and Drive in the real program.
+
+Sign in from the welcome screen, have a project uploaded, open it from Drive, restart signed in,
+sign out; and a project started signed out that goes up after signing in from its banner, then
+meets a conflict with another device.
 
 Google is a local fake; the test plays the browser: it reads the consent page the program
 asked the desktop to open and sends the redirect to the program's loopback receiver itself.
