@@ -1,24 +1,11 @@
 // Editing on the live canvas in Debian's Chromium, on a production build of a small page:
 // every gesture is checked through the document it leaves and the pixels the canvas shows.
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-import react from "@vitejs/plugin-react";
 import type { CanvasKit } from "canvaskit-wasm";
-import type { BrowserContext, Page } from "playwright-core";
-import { chromium } from "playwright-core";
-import type { PreviewServer } from "vite";
-import { build, preview } from "vite";
+import type { Page } from "playwright-core";
 import { loadSkia } from "../../editor/skia";
-
-const PAGE = fileURLToPath(new URL("./canvasPage/", import.meta.url));
+import { pageInChromium } from "./chromium";
 
 let ck: CanvasKit;
-let outDir: string;
-let server: PreviewServer;
-let profile: string;
-let browser: BrowserContext;
 
 interface Box {
   x: number;
@@ -36,40 +23,13 @@ interface CanvasState {
 
 beforeAll(async () => {
   ({ ck } = await loadSkia());
-  outDir = await mkdtemp(join(tmpdir(), "vantile-canvas-page-"));
-  const config = {
-    configFile: false as const,
-    root: PAGE,
-    logLevel: "error" as const,
-    plugins: [react()],
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-  };
-  await build(config);
-  server = await preview({ ...config, preview: { host: "127.0.0.1", port: 0 } });
-  profile = await mkdtemp(join(tmpdir(), "vantile-chromium-"));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    viewport: { width: 800, height: 600 },
-    deviceScaleFactor: 1,
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-}, 90_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  for (const dir of [profile, outDir]) if (dir) await rm(dir, { recursive: true, force: true });
 });
+
+const site = pageInChromium(
+  { root: new URL("./canvasPage/", import.meta.url) },
+  { viewport: { width: 800, height: 600 } },
+  90_000,
+);
 
 let shared: Page;
 let problems: string[] = [];
@@ -77,9 +37,9 @@ let problems: string[] = [];
 /** The one page, back at the starting document with the canvas painted and measured. */
 async function open(): Promise<Page> {
   if (!shared) {
-    shared = await browser.newPage();
+    shared = await site.context.newPage();
     shared.on("pageerror", (error) => problems.push(error.message));
-    await shared.goto(server.resolvedUrls!.local[0]!);
+    await shared.goto(site.url);
     await shared.waitForFunction(() => typeof window.canvasState === "function", null, {
       timeout: 30_000,
     });

@@ -1,65 +1,24 @@
 // The panels in Debian's Chromium over the real session controller and the fake bridge.
-import { mkdir, mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
+import { mkdir } from "node:fs/promises";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import react from "@vitejs/plugin-react";
-import type { BrowserContext, Locator, Page } from "playwright-core";
-import { chromium } from "playwright-core";
-import type { PreviewServer } from "vite";
-import { build, preview } from "vite";
+import type { Locator, Page } from "playwright-core";
+import { pageInChromium } from "./chromium";
 
-const PAGE = fileURLToPath(new URL("./panels/page/", import.meta.url));
 // For people to look at; nothing compares them.
 const SCREENSHOTS = fileURLToPath(new URL("../../build/screenshots/", import.meta.url));
 
-let outDir: string;
-let server: PreviewServer;
-let profile: string;
-let browser: BrowserContext;
-
-beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), "vantile-panels-"));
-  const config = {
-    configFile: false as const,
-    root: PAGE,
-    logLevel: "error" as const,
-    plugins: [react()],
-    build: { outDir, emptyOutDir: true, target: "es2022", assetsInlineLimit: 0 },
-  };
-  await build(config);
-  server = await preview({ ...config, preview: { host: "127.0.0.1", port: 0 } });
-  profile = await mkdtemp(join(tmpdir(), "vantile-chromium-"));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    viewport: { width: 1280, height: 800 },
-    deviceScaleFactor: 1,
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  for (const dir of [profile, outDir]) if (dir) await rm(dir, { recursive: true, force: true });
+const site = pageInChromium({
+  root: new URL("./panels/page/", import.meta.url),
+  build: { assetsInlineLimit: 0 },
 });
 
 /** A page with a new empty project open. */
 async function open(query = ""): Promise<{ page: Page; problems: string[] }> {
-  const page = await browser.newPage();
+  const page = await site.context.newPage();
   const problems: string[] = [];
   page.on("pageerror", (e) => problems.push(e.message));
-  await page.goto(server.resolvedUrls!.local[0] + query);
+  await page.goto(site.url + query);
   await page.getByRole("button", { name: "Empezar" }).click();
   await page.getByRole("heading", { name: "Capas" }).waitFor();
   return { page, problems };
@@ -226,7 +185,7 @@ it("focuses the text only for a new request, and opens the emote credit outside"
   await content.waitFor();
   expect(await focused(content)).toBe(false);
 
-  const pagesBefore = browser.pages().length;
+  const pagesBefore = site.context.pages().length;
   await add(page, "Pegatina");
   const picker = page.getByRole("dialog", { name: "Añadir una pegatina" });
   await picker.getByRole("link", { name: "Ver Twemoji" }).click();
@@ -235,7 +194,7 @@ it("focuses the text only for a new request, and opens the emote credit outside"
       page.evaluate(() => window.__fake.callsTo("plugin:opener|open_url").map((c) => c.args.url)),
     )
     .toEqual(["https://github.com/jdecked/twemoji"]);
-  expect(browser.pages()).toHaveLength(pagesBefore);
+  expect(site.context.pages()).toHaveLength(pagesBefore);
   await picker.getByPlaceholder("Buscar: fuego, corona, estreno…").fill("corona");
   await page.keyboard.press("Enter");
   await picker.waitFor({ state: "detached" });

@@ -1,24 +1,11 @@
 // The live canvas in Debian's Chromium: a page mounts it over a document, and its pixels must
 // match an offscreen render of the same artboard at the same size.
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-import react from "@vitejs/plugin-react";
-import type { BrowserContext, Page } from "playwright-core";
-import { chromium } from "playwright-core";
 import type { CanvasKit } from "canvaskit-wasm";
-import type { PreviewServer } from "vite";
-import { build, preview } from "vite";
+import type { Page } from "playwright-core";
 import { loadSkia } from "../../editor/skia";
-
-const PAGE = fileURLToPath(new URL("./page/", import.meta.url));
+import { pageInChromium } from "./chromium";
 
 let ck: CanvasKit;
-let outDir: string;
-let server: PreviewServer;
-let profile: string;
-let browser: BrowserContext;
 
 /** RGBA, unpremultiplied, of an encoded picture, decoded by the graphics library in Node. */
 function decodePng(bytes: Uint8Array): Uint8Array {
@@ -38,39 +25,14 @@ function decodePng(bytes: Uint8Array): Uint8Array {
 
 beforeAll(async () => {
   ({ ck } = await loadSkia());
-  // The page is built as the program is, so the library, faces and logos are hashed assets.
-  outDir = await mkdtemp(join(tmpdir(), "vantile-page-"));
-  const config = {
-    configFile: false as const,
-    root: PAGE,
-    logLevel: "error" as const,
-    plugins: [react()],
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-  };
-  await build(config);
-  server = await preview({ ...config, preview: { host: "127.0.0.1", port: 0 } });
-  profile = await mkdtemp(join(tmpdir(), "vantile-chromium-"));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    viewport: { width: 800, height: 600 },
-    deviceScaleFactor: 1,
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--no-first-run",
-    ],
-  });
-}, 60_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  for (const dir of [profile, outDir]) if (dir) await rm(dir, { recursive: true, force: true });
 });
+
+// The page is built as the program is, so the library, faces and logos are hashed assets.
+const site = pageInChromium(
+  { root: new URL("./page/", import.meta.url) },
+  { viewport: { width: 800, height: 600 } },
+  60_000,
+);
 
 /** The live canvas as the document shows it, and the offscreen render of the same size. */
 async function framesOf(page: Page, width: number, height: number) {
@@ -109,10 +71,10 @@ it.each([
 ] as const)(
   "shows on the live canvas (%s surface) what the offscreen render paints",
   async (surface, query, meanLimit, farLimit) => {
-    const page = await browser.newPage();
+    const page = await site.context.newPage();
     const problems: string[] = [];
     page.on("pageerror", (error) => problems.push(error.message));
-    await page.goto(server.resolvedUrls!.local[0] + query);
+    await page.goto(site.url + query);
     await page.waitForFunction(() => typeof window.resizeLive === "function", null, {
       timeout: 30_000,
     });

@@ -4,10 +4,8 @@
 Usage: whole_program_test.py <path to vantile-automation>
 """
 
-import json
 import os
 import shutil
-import signal
 import socket
 import subprocess
 import sys
@@ -15,164 +13,34 @@ import tempfile
 import threading
 import time
 import unittest
-import urllib.error
-import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import support  # noqa: E402
+from support import Program, start_xvfb, wait_until  # noqa: E402
 
 BINARY = ""
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-        pass_fds=(write_fd,),
-        stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL,
-    )
-    os.close(write_fd)
-    with os.fdopen(read_fd) as f:
-        display = f.readline().strip()
-    if not display:
-        proc.kill()
-        raise RuntimeError("Xvfb did not start")
-    return proc, ":" + display
-
-
-class Driver:
-    """A minimal W3C WebDriver client over HTTP."""
-
-    def __init__(self, port):
-        self.base = "http://127.0.0.1:%d" % port
-        self.session = None
-
-    def request(self, method, path, body=None, timeout=60):
-        data = None if body is None else json.dumps(body).encode()
-        req = urllib.request.Request(self.base + path, data=data, method=method)
-        req.add_header("Content-Type", "application/json")
-        try:
-            with urllib.request.urlopen(req, timeout=timeout) as r:
-                return json.loads(r.read() or b"{}").get("value")
-        except urllib.error.HTTPError as e:
-            raise AssertionError("WebDriver %s %s: %s" % (method, path, e.read().decode()))
-
-    def start(self, binary, args):
-        caps = {
-            "capabilities": {
-                "alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary, "args": args}}
-            }
-        }
-        value = self.request("POST", "/session", caps, timeout=90)
-        self.session = value["sessionId"]
-
-    def run(self, script, *args):
-        """Runs an async script; the page calls `done(value)` (the last argument)."""
-        body = {"script": script, "args": list(args)}
-        return self.request("POST", "/session/%s/execute/async" % self.session, body)
-
-    def url(self):
-        return self.request("GET", "/session/%s/url" % self.session)
-
-    def stop(self):
-        if self.session:
-            try:
-                self.request("DELETE", "/session/" + self.session, timeout=20)
-            except Exception:
-                pass
-            self.session = None
 
 
 class WholeProgram(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        # Class cleanups run, last first, even when the start-up fails half-way.
         cls.tmp = tempfile.mkdtemp(prefix="vantile-e2e-")
+        cls.addClassCleanup(shutil.rmtree, cls.tmp, True)
         cls.xvfb, display = start_xvfb()
-        cls.env = dict(os.environ)
-        cls.env.update(
-            {
-                "DISPLAY": display,
-                "NO_AT_BRIDGE": "1",
-                "HOME": cls.tmp,
-                "XDG_DATA_HOME": os.path.join(cls.tmp, "data"),
-                "XDG_CACHE_HOME": os.path.join(cls.tmp, "cache"),
-                "VANTILE_TEST_BINARY": BINARY,
-                "VANTILE_TEST_DIR": cls.tmp,
-                # The single-instance socket lives here: away from any other run's.
-                "XDG_RUNTIME_DIR": os.path.join(cls.tmp, "run"),
-            }
-        )
-        os.mkdir(os.path.join(cls.tmp, "run"), 0o700)
-        cls.answers = os.path.join(cls.tmp, "dialog-answers")
-        open(cls.answers, "w").close()
-        # The driver starts this wrapper, which records the program's pid and exit code.
-        cls.wrapper = os.path.join(cls.tmp, "vantile-under-test")
-        with open(cls.wrapper, "w") as f:
-            f.write(
-                '#!/bin/sh\n"$VANTILE_TEST_BINARY" "$@" &\nchild=$!\n'
-                'echo $child > "$VANTILE_TEST_DIR/pid"\nwait $child\n'
-                'echo $? > "$VANTILE_TEST_DIR/status"\n'
-            )
-        os.chmod(cls.wrapper, 0o755)
-        port = free_port()
-        cls.webdriver = subprocess.Popen(
-            ["WebKitWebDriver", "--port=%d" % port],
-            env=cls.env,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
-        cls.driver = Driver(port)
-        deadline = time.time() + 20
-        while True:
-            try:
-                cls.driver.request("GET", "/status", timeout=2)
-                break
-            except Exception:
-                if time.time() > deadline:
-                    raise
-                time.sleep(0.2)
+        cls.addClassCleanup(cls.xvfb.wait, 10)
+        cls.addClassCleanup(cls.xvfb.terminate)
+        cls.app = Program(cls.tmp, display)
+        cls.addClassCleanup(cls.app.close)
+        cls.env = cls.app.env
+        cls.answers = cls.app.answers
+        cls.driver = cls.app.driver
         # Started as the desktop starts it for a project file: the path after the program's own.
         cls.project = os.path.join(cls.tmp, "Portada del disco.VANTILE")
-        args = ["--automation", "--test-dialogs=" + cls.answers]
-        cls.driver.start(cls.wrapper, args + ["notas.txt", cls.project, "otro.vantile"])
-        cls.wait_for_page()
+        cls.app.launch("notas.txt", cls.project, "otro.vantile")
 
-    @classmethod
-    def wait_for_page(cls):
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            state = cls.driver.run("arguments[0](document.readyState)")
-            if state == "complete":
-                return
-            time.sleep(0.2)
-        raise AssertionError("the page never finished loading")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.stop()
-        pid = cls.read("pid")
-        if pid and cls.read("status") is None:
-            try:
-                os.kill(int(pid), signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        cls.webdriver.terminate()
-        cls.webdriver.wait(10)
-        cls.xvfb.terminate()
-        cls.xvfb.wait(10)
-        shutil.rmtree(cls.tmp, ignore_errors=True)
-
-    @classmethod
-    def read(cls, name):
-        try:
-            with open(os.path.join(cls.tmp, name)) as f:
-                return f.read().strip() or None
-        except FileNotFoundError:
-            return None
+    def page_url(self):
+        return self.driver.request("GET", self.driver.s("/url"))
 
     def invoke(self, key, args=None):
         """Calls the bridge from the page; returns ["ok", value] or ["err", message]."""
@@ -185,7 +53,7 @@ class WholeProgram(unittest.TestCase):
         )
 
     def test_1_page_comes_from_the_embedded_files(self):
-        self.assertEqual(self.driver.url(), "vantile://localhost/index.html")
+        self.assertEqual(self.page_url(), "vantile://localhost/index.html")
         page = self.driver.run(
             "arguments[0]({title: document.title, lang: document.documentElement.lang,"
             " root: !!document.getElementById('root'),"
@@ -211,13 +79,12 @@ class WholeProgram(unittest.TestCase):
 
     def granted_by_the_page(self, path, timeout=10):
         """Waits until the page's own open of `path` has granted it (any answer but the refusal)."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+
+        def granted():
             answer = self.read_file(path)
-            if answer != ["err", "forbidden path: " + path]:
-                return answer
-            time.sleep(0.2)
-        self.fail("the page never opened " + path)
+            return answer if answer != ["err", "forbidden path: " + path] else None
+
+        return wait_until("the page to open " + path, granted, timeout=timeout, step=0.2)
 
     def test_1b_project_named_at_start_is_handed_over_once(self):
         # The root screen takes the pending path at start and opens it, which grants the file.
@@ -337,13 +204,13 @@ class WholeProgram(unittest.TestCase):
             "try { window.location.href = 'https://example.com/'; } catch (e) {}"
             "setTimeout(() => done(null), 500);"
         )
-        self.assertEqual(self.driver.url(), "vantile://localhost/index.html")
+        self.assertEqual(self.page_url(), "vantile://localhost/index.html")
         self.driver.run(
             "const done = arguments[0];"
             "try { window.location.href = 'file:///etc/passwd'; } catch (e) {}"
             "setTimeout(() => done(null), 500);"
         )
-        self.assertEqual(self.driver.url(), "vantile://localhost/index.html")
+        self.assertEqual(self.page_url(), "vantile://localhost/index.html")
 
     def test_5b_a_second_launch_hands_over_and_exits_zero_at_once(self):
         start = time.time()
@@ -402,7 +269,7 @@ class WholeProgram(unittest.TestCase):
             "try { window.location.href = '/vantile.svg'; } catch (e) {}"
             "setTimeout(() => done(null), 500);"
         )
-        self.assertEqual(self.driver.url(), "vantile://localhost/index.html")
+        self.assertEqual(self.page_url(), "vantile://localhost/index.html")
         framed = self.driver.run(
             "const done = arguments[0]; const f = document.createElement('iframe');"
             "f.src = '/index.html'; document.body.append(f);"
@@ -421,10 +288,7 @@ class WholeProgram(unittest.TestCase):
             "setTimeout(() => window.__VANTILE_IPC__.invoke('plugin:window|destroy',"
             " {label: 'main'}), 50);"
         )
-        deadline = time.time() + 20
-        while self.read("status") is None and time.time() < deadline:
-            time.sleep(0.1)
-        self.assertEqual(self.read("status"), "0")
+        self.assertEqual(self.app.wait_exit(), "0")
 
 
 class FailingStart(unittest.TestCase):
@@ -442,4 +306,5 @@ class FailingStart(unittest.TestCase):
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv.pop(1))
+    support.BINARY = BINARY  # what the program's wrapper starts
     unittest.main(verbosity=2)

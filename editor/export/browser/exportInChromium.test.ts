@@ -1,62 +1,18 @@
 // In Debian's Chromium: the export dialog paints the reference card's loop, the GIF is encoded in
 // its worker while the page keeps answering, and Chromium's own decoder plays the file back.
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-import react from "@vitejs/plugin-react";
-import type { BrowserContext, Page } from "playwright-core";
-import { chromium } from "playwright-core";
-import type { PreviewServer } from "vite";
-import { build, preview } from "vite";
+import type { Page } from "playwright-core";
+import { pageInChromium } from "../../../tests/browser/chromium";
 
-const PAGE = fileURLToPath(new URL("./", import.meta.url));
-
-let outDir: string;
-let server: PreviewServer;
-let profile: string;
-let browser: BrowserContext;
-
-beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), "vantile-export-page-"));
-  const config = {
-    configFile: false as const,
-    root: PAGE,
-    logLevel: "error" as const,
-    plugins: [react()],
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-  };
-  await build(config);
-  server = await preview({ ...config, preview: { host: "127.0.0.1", port: 0 } });
-  profile = await mkdtemp(join(tmpdir(), "vantile-chromium-"));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    viewport: { width: 1000, height: 900 },
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  for (const dir of [profile, outDir]) if (dir) await rm(dir, { recursive: true, force: true });
-});
+const site = pageInChromium(
+  { root: new URL("./", import.meta.url) },
+  { viewport: { width: 1000, height: 900 } },
+);
 
 async function openDialog(): Promise<Page> {
-  const page = await browser.newPage();
+  const page = await site.context.newPage();
   const problems: string[] = [];
   page.on("pageerror", (e) => problems.push(e.message));
-  await page.goto(server.resolvedUrls!.local[0]);
+  await page.goto(site.url);
   await page
     .getByRole("button", { name: "Elegir carpeta y exportar" })
     .waitFor({ timeout: 60_000 });

@@ -1,23 +1,12 @@
 // The open dialog with its local list, and the delete dialog's choices and promises.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, it, vi } from "vitest";
-import { launch, openShell, screenshot, serveShell, type Browser, type ShellPage } from "./support";
+import { expect, it, vi } from "vitest";
+import { openShell, screenshot, shellInChromium } from "./support";
 
 // A real browser on a shared machine: slow, but not stuck.
 vi.setConfig({ testTimeout: 90_000 });
 
-let shell: ShellPage;
-let browser: Browser;
-
-beforeAll(async () => {
-  shell = await serveShell();
-  browser = await launch();
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await shell?.close();
-});
+const shell = shellInChromium();
 
 const VERANO = "/home/ana/Trabajo/Sencillos/verano.vantile";
 const WORKSPACE =
@@ -65,7 +54,7 @@ async function askToDelete(page: Page, name: string) {
 }
 
 it("lists this computer's projects with their copies, and opens one", async () => {
-  const { page, problems } = await openShell(browser, shell, { projects: PROJECTS });
+  const { page, problems } = await openShell(shell, { projects: PROJECTS });
   const dialog = await openDialog(page);
   await screenshot(page, "open-dialog");
   expect(await texts(page, "dialog [role=tab]")).toEqual(["Este equipo", "Drive"]);
@@ -130,7 +119,7 @@ it("lists this computer's projects with their copies, and opens one", async () =
 });
 
 it("lets the user choose which copies go, and says what each will do", async () => {
-  const { page } = await openShell(browser, shell, { projects: PROJECTS });
+  const { page } = await openShell(shell, { projects: PROJECTS });
   await openDialog(page);
 
   expect(await askToDelete(page, "Solo app")).toEqual({
@@ -203,7 +192,7 @@ it("lets the user choose which copies go, and says what each will do", async () 
 });
 
 it("deletes the chosen copies and lists what is left", async () => {
-  const { page } = await openShell(browser, shell, { projects: PROJECTS });
+  const { page } = await openShell(shell, { projects: PROJECTS });
   const dialog = await openDialog(page);
   await askToDelete(page, "Dos copias");
   const confirm = page.getByRole("dialog", { name: "Eliminar «Dos copias»" });
@@ -224,7 +213,7 @@ it("deletes the chosen copies and lists what is left", async () => {
 });
 
 it("shows a failed inventory with a retry instead of loading for ever", async () => {
-  const { page } = await openShell(browser, shell, { projects: PROJECTS });
+  const { page } = await openShell(shell, { projects: PROJECTS });
   await page.evaluate(() =>
     window.__fake.failWhen((c) => c.key === "plugin:fs|read_dir", "el disco no responde"),
   );

@@ -1,24 +1,13 @@
 // The editor screen's frame and the root screen's hold on the window: the top bar, saving,
 // keys, drops, project files handed over by the host and the close request.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, it, vi } from "vitest";
-import { launch, openShell, screenshot, serveShell, type Browser, type ShellPage } from "./support";
+import { expect, it, vi } from "vitest";
+import { openShell, screenshot, shellInChromium } from "./support";
 
 // A real browser on a shared machine: slow, but not stuck.
 vi.setConfig({ testTimeout: 90_000 });
 
-let shell: ShellPage;
-let browser: Browser;
-
-beforeAll(async () => {
-  shell = await serveShell();
-  browser = await launch();
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await shell?.close();
-});
+const shell = shellInChromium();
 
 const SINGLE = "/home/ana/Proyectos/single.vantile";
 const OTRO = "/home/ana/Proyectos/otro.vantile";
@@ -41,7 +30,7 @@ const grantedImages = (page: Page) =>
   page.evaluate(() => window.__fake.callsTo("allow_image_file").map((c) => c.args.path));
 
 it("shows the editor's top bar with its tooltips, key hints and save menu", async () => {
-  const { page, problems } = await openShell(browser, shell);
+  const { page, problems } = await openShell(shell);
   await blankProject(page);
   const bar = page.locator(".titlebar");
   const controls = await bar.locator("button, input").evaluateAll((els) =>
@@ -85,7 +74,7 @@ it("shows the editor's top bar with its tooltips, key hints and save menu", asyn
 });
 
 it("renames only on a real change, and Escape puts the name back", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   await blankProject(page);
   const undo = page.getByRole("button", { name: "Deshacer" });
   await nameField(page).focus();
@@ -105,7 +94,7 @@ it("renames only on a real change, and Escape puts the name back", async () => {
 });
 
 it("asks where to keep a never-saved project, then marks save points", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   await blankProject(page);
   await nameField(page).fill("Verano");
   await nameField(page).press("Enter");
@@ -161,7 +150,7 @@ it("asks where to keep a never-saved project, then marks save points", async () 
 });
 
 it("zooms with Control and the keys, except while typing in a field", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   await blankProject(page);
   const zoom = () =>
     page.locator(".artboard").evaluate((e) => (e as HTMLElement).style.getPropertyValue("--zoom"));
@@ -191,7 +180,7 @@ it.each([
     [],
   ],
 ])("takes a drop: %s", async (_what, paths, opened, images) => {
-  const { page } = await openShell(browser, shell, { projects: FILES });
+  const { page } = await openShell(shell, { projects: FILES });
   await hostEvent(page, "vantile://drag-drop", { type: "drop", paths, position: { x: 10, y: 10 } });
   await expect
     .poll(() =>
@@ -205,7 +194,7 @@ it.each([
 });
 
 it("ignores images dropped with no project open, and adds them to the project behind the welcome screen", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   const drop = {
     type: "drop",
     paths: ["/a/1.png", "/a/notas.txt", "/a/2.WEBP"],
@@ -225,7 +214,7 @@ it("ignores images dropped with no project open, and adds them to the project be
 });
 
 it("opens the project the host hands over at start and on each later request", async () => {
-  const { page } = await openShell(browser, shell, { projects: FILES, pendingOpen: SINGLE });
+  const { page } = await openShell(shell, { projects: FILES, pendingOpen: SINGLE });
   await expect
     .poll(() =>
       nameField(page)
@@ -245,7 +234,7 @@ it("opens the project the host hands over at start and on each later request", a
 });
 
 it("closes the window at once when no upload is pending", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   await blankProject(page);
   await expect
     .poll(() => page.evaluate(() => window.__fake.listenerCount("vantile://close-requested")))
@@ -256,7 +245,7 @@ it("closes the window at once when no upload is pending", async () => {
 });
 
 it("shows the welcome screen again from the back button without closing the project", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   await blankProject(page);
   await page.getByRole("button", { name: "Volver al inicio" }).click();
   await page.locator(".bienvenida").waitFor();
@@ -273,7 +262,7 @@ it("shows the welcome screen again from the back button without closing the proj
 });
 
 it("writes the edit still held back for merging before the window closes", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   await blankProject(page);
   await page.getByRole("button", { name: "Añadir elemento" }).click();
   await page.getByRole("menuitem", { name: /^Texto/ }).click();
@@ -310,7 +299,7 @@ it("writes the edit still held back for merging before the window closes", async
 });
 
 it("opens the export and cover import dialogs from the editor", async () => {
-  const { page, problems } = await openShell(browser, shell);
+  const { page, problems } = await openShell(shell);
   await blankProject(page);
   await page.getByRole("button", { name: "Exportar" }).click();
   const exporting = page.locator("dialog.dialogo");

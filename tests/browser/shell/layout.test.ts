@@ -1,23 +1,12 @@
 // Design tokens and the geometry of the two screens at the window widths that matter.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, it, vi } from "vitest";
-import { launch, openShell, screenshot, serveShell, type Browser, type ShellPage } from "./support";
+import { expect, it, vi } from "vitest";
+import { openShell, screenshot, shellInChromium } from "./support";
 
 // A real browser on a shared machine: slow, but not stuck.
 vi.setConfig({ testTimeout: 90_000 });
 
-let shell: ShellPage;
-let browser: Browser;
-
-beforeAll(async () => {
-  shell = await serveShell();
-  browser = await launch();
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await shell?.close();
-});
+const shell = shellInChromium();
 
 /** A token's value as the page resolves it: colours as rgb(), the rest as written. */
 const token = (page: Page, name: string) =>
@@ -42,7 +31,7 @@ const width = (page: Page, selector: string) =>
     .evaluate((e) => e.getBoundingClientRect().width);
 
 it("declares the design tokens on the root", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   const table: Array<[string, string]> = [
     ["--md-sys-color-primary", "#585992"],
     ["--md-sys-color-on-surface-variant", "#47464f"],
@@ -103,7 +92,7 @@ it.each([
   [960, 1, 24],
   [500, 1, 20],
 ])("lays the welcome screen out at %i wide", async (w, columns, margin) => {
-  const { page } = await openShell(browser, shell, {}, { width: w, height: 800 });
+  const { page } = await openShell(shell, {}, { width: w, height: 800 });
   const card = await page.locator(".empezar").evaluate((e) => {
     const s = getComputedStyle(e);
     const sep = e.querySelector(".o")!;
@@ -124,7 +113,7 @@ it.each([
   [960, 240, 24],
   [900, 180, 24],
 ])("gives the editor's columns their widths at %i wide", async (w, middle, margin) => {
-  const { page } = await openShell(browser, shell, {}, { width: w, height: 800 });
+  const { page } = await openShell(shell, {}, { width: w, height: 800 });
   await page.getByRole("button", { name: "Empezar en blanco" }).click();
   await page.locator(".workspace .boards").waitFor();
   expect(await width(page, ".sidebar")).toBe(304);
@@ -147,7 +136,7 @@ it.each([
 });
 
 it("sizes dialogs, lists and the name field by the stylesheet", async () => {
-  const { page } = await openShell(browser, shell, {}, { width: 500, height: 700 });
+  const { page } = await openShell(shell, {}, { width: 500, height: 700 });
   await page.getByRole("button", { name: "Abrir…" }).click();
   const dialog = page.getByRole("dialog", { name: "Abrir un proyecto" });
   await dialog.waitFor();
@@ -185,7 +174,7 @@ it("keeps the sync badge to its icon at 1024 wide and below", async () => {
     [1025, true],
     [1024, false],
   ] as const) {
-    const { page } = await openShell(browser, shell, {}, { width: w, height: 800 });
+    const { page } = await openShell(shell, {}, { width: w, height: 800 });
     await page.getByRole("button", { name: "Empezar en blanco" }).click();
     const text = page.locator(".titlebar .estado-drive .texto");
     await text.waitFor({ state: "attached" });
@@ -196,7 +185,7 @@ it("keeps the sync badge to its icon at 1024 wide and below", async () => {
 });
 
 it("cuts every animation short when the system asks for reduced motion", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   await page.emulateMedia({ reducedMotion: "reduce" });
   await page.getByRole("button", { name: "Créditos y licencias" }).click();
   const dialog = page.locator("dialog.dialogo");

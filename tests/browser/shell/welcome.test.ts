@@ -1,27 +1,16 @@
 // The welcome screen, its top bar, the about dialog and the shortcuts sheet as the program
 // shows them, in Chromium over the fake host.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, it, vi } from "vitest";
+import { expect, it, vi } from "vitest";
 import { CREDITS } from "../../../editor/catalog";
 import { ASPECT_PRESETS, presetTitle } from "../../../editor/model";
 import { MODIFIER_HINTS, SHORTCUTS } from "../../../editor/shell/screens/shortcuts";
-import { launch, openShell, screenshot, serveShell, type Browser, type ShellPage } from "./support";
+import { openShell, screenshot, shellInChromium } from "./support";
 
 // A real browser on a shared machine: slow, but not stuck.
 vi.setConfig({ testTimeout: 90_000 });
 
-let shell: ShellPage;
-let browser: Browser;
-
-beforeAll(async () => {
-  shell = await serveShell();
-  browser = await launch();
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await shell?.close();
-});
+const shell = shellInChromium();
 
 const SINGLE = "/home/ana/Proyectos/Música/single.vantile";
 
@@ -33,7 +22,7 @@ const attrs = (page: Page, selector: string, name: string) =>
   page.locator(selector).evaluateAll((els, n) => els.map((e) => e.getAttribute(n)), name);
 
 it("shows the welcome screen's texts in order, with the recent projects and their copies", async () => {
-  const { page, problems } = await openShell(browser, shell, {
+  const { page, problems } = await openShell(shell, {
     projects: [
       { name: "Single", file: SINGLE, recent: { kind: "local", path: SINGLE } },
       { name: "En la nube", noWorkspace: true, recent: { kind: "drive", fileId: "f-1" } },
@@ -125,7 +114,7 @@ it("shows the welcome screen's texts in order, with the recent projects and thei
 });
 
 it("asks before forgetting a recent, and never opens it from the remove button", async () => {
-  const { page } = await openShell(browser, shell, {
+  const { page } = await openShell(shell, {
     projects: [{ name: "Maqueta", recent: { kind: "workspace" } }],
   });
   await page.locator(".recientes .quitar").click();
@@ -149,7 +138,7 @@ it("asks before forgetting a recent, and never opens it from the remove button",
 });
 
 it("offers the formats with their tooltips and glyphs, one chosen at a time", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   const picker = page.locator(".elegir-proporcion");
   expect(await picker.locator("legend").textContent()).toBe("Formato");
   expect(await attrs(page, ".elegir-proporcion button", "title")).toEqual(
@@ -186,7 +175,7 @@ it("offers the formats with their tooltips and glyphs, one chosen at a time", as
 });
 
 it("opens and closes the shortcuts sheet with the question mark", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   await page.keyboard.press("?");
   const sheet = page.getByRole("dialog", { name: "Atajos" });
   await sheet.waitFor();
@@ -216,7 +205,7 @@ it("opens and closes the shortcuts sheet with the question mark", async () => {
 });
 
 it("shows the about dialog with the version, the update line and the credits", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   await page.getByRole("button", { name: "Créditos y licencias" }).click();
   const about = page.getByRole("dialog", { name: "Acerca de Vantile" });
   await about.waitFor();
@@ -247,7 +236,7 @@ it("shows the about dialog with the version, the update line and the credits", a
 });
 
 it("shows the first-run tour once, only while no project is open", async () => {
-  const { page } = await openShell(browser, shell, { tourSeen: false });
+  const { page } = await openShell(shell, { tourSeen: false });
   const tour = page.getByRole("dialog", { name: "Antes de empezar" });
   await tour.waitFor();
   await tour.getByRole("button", { name: "Saltar" }).click();
@@ -261,7 +250,7 @@ it("shows the first-run tour once, only while no project is open", async () => {
 });
 
 it("replaces a failing interface with the last-resort screen, which starts again", async () => {
-  const page = await browser.context.newPage();
+  const page = await shell.context.newPage();
   const logged: string[] = [];
   page.on("console", (m) => {
     if (m.type() === "error") logged.push(m.text());
@@ -290,7 +279,7 @@ it("replaces a failing interface with the last-resort screen, which starts again
 });
 
 it("offers a newer version in a banner, follows its download and restarts", async () => {
-  const { page } = await openShell(browser, shell, {
+  const { page } = await openShell(shell, {
     update: {
       version: "0.2.0",
       body: "Plantillas nuevas",

@@ -1,21 +1,13 @@
 // The search and template panels in Debian's Chromium, on a production build of a small page
 // that wires them to the real session controller over the fake bridge.
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-import react from "@vitejs/plugin-react";
-import type { BrowserContext, Locator, Page } from "playwright-core";
-import { chromium } from "playwright-core";
-import type { PreviewServer } from "vite";
-import { build, preview } from "vite";
+import type { Locator, Page } from "playwright-core";
+import { pageInChromium } from "../../../../tests/browser/chromium";
 
-const PAGE = fileURLToPath(new URL("./page/", import.meta.url));
-
-let outDir: string;
-let server: PreviewServer;
-let profile: string;
-let browser: BrowserContext;
+const site = pageInChromium(
+  { root: new URL("./page/", import.meta.url) },
+  { viewport: { width: 1000, height: 800 } },
+  90_000,
+);
 let page: Page;
 
 interface Doc {
@@ -33,47 +25,15 @@ const searches = async () =>
 const idle = () => page.locator("#estado").filter({ hasText: "listo" }).waitFor();
 
 beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), "vantile-import-page-"));
-  const config = {
-    configFile: false as const,
-    root: PAGE,
-    logLevel: "error" as const,
-    plugins: [react()],
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-  };
-  await build(config);
-  server = await preview({ ...config, preview: { host: "127.0.0.1", port: 0 } });
-  profile = await mkdtemp(join(tmpdir(), "vantile-chromium-"));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    viewport: { width: 1000, height: 800 },
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
   // The thumbnails point at the catalogues' image hosts; nothing leaves the machine.
-  await browser.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.abort());
-}, 90_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  for (const dir of [profile, outDir]) if (dir) await rm(dir, { recursive: true, force: true });
+  await site.context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.abort());
 });
 
 beforeEach(async () => {
-  page = await browser.newPage();
+  page = await site.context.newPage();
   const problems: string[] = [];
   page.on("pageerror", (error) => problems.push(error.message));
-  await page.goto(server.resolvedUrls!.local[0]!);
+  await page.goto(site.url);
   await page.waitForFunction(() => typeof window.vt === "object", null, { timeout: 30_000 });
   return async () => {
     await page.close();

@@ -1,64 +1,22 @@
 // The dialog, confirmations, notices and the first-run tour in Debian's Chromium, on a
 // production build of a small page.
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-import react from "@vitejs/plugin-react";
-import type { BrowserContext, Page } from "playwright-core";
-import { chromium } from "playwright-core";
-import type { PreviewServer } from "vite";
-import { build, preview } from "vite";
+import type { Page } from "playwright-core";
+import { pageInChromium } from "../../../../tests/browser/chromium";
 
-const PAGE = fileURLToPath(new URL("./page/", import.meta.url));
+const site = pageInChromium(
+  { root: new URL("./page/", import.meta.url) },
+  { viewport: { width: 1000, height: 700 } },
+  90_000,
+);
 
-let outDir: string;
-let server: PreviewServer;
-let profile: string;
-let browser: BrowserContext;
 let page: Page;
 
-beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), "vantile-kit-page-"));
-  const config = {
-    configFile: false as const,
-    root: PAGE,
-    logLevel: "error" as const,
-    plugins: [react()],
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-  };
-  await build(config);
-  server = await preview({ ...config, preview: { host: "127.0.0.1", port: 0 } });
-  profile = await mkdtemp(join(tmpdir(), "vantile-chromium-"));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    viewport: { width: 1000, height: 700 },
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-}, 90_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  for (const dir of [profile, outDir]) if (dir) await rm(dir, { recursive: true, force: true });
-});
-
 beforeEach(async () => {
-  page = await browser.newPage();
+  page = await site.context.newPage();
   const problems: string[] = [];
   page.on("pageerror", (error) => problems.push(error.message));
   await page.clock.install({ time: new Date("2026-12-16T10:00:00Z") });
-  await page.goto(server.resolvedUrls!.local[0]!);
+  await page.goto(site.url);
   await page.waitForFunction(() => typeof window.kit === "object", null, { timeout: 30_000 });
   // From here on, time moves only when a test moves it.
   await page.clock.pauseAt(new Date("2026-12-16T10:01:00Z"));

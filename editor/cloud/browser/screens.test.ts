@@ -1,62 +1,18 @@
 // The Drive screens in Debian's Chromium over the session controller, the real cloud member and
 // an in-page fake of Google: every sync status in the banner and the badge, the three conflict
 // choices, the card, the open dialog's Drive tab and the trash confirmation.
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-import react from "@vitejs/plugin-react";
-import type { BrowserContext, Page } from "playwright-core";
-import { chromium } from "playwright-core";
-import type { PreviewServer } from "vite";
-import { build, preview } from "vite";
+import type { Page } from "playwright-core";
+import { pageInChromium } from "../../../tests/browser/chromium";
 
-const PAGE = fileURLToPath(new URL("./browser/", import.meta.url));
-
-let outDir: string;
-let server: PreviewServer;
-let profile: string;
-let browser: BrowserContext;
+const site = pageInChromium({ root: new URL("./", import.meta.url) });
 let page: Page;
 const problems: string[] = [];
 
 beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), "vantile-drive-page-"));
-  const config = {
-    configFile: false as const,
-    root: PAGE,
-    logLevel: "error" as const,
-    plugins: [react()],
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-  };
-  await build(config);
-  server = await preview({ ...config, preview: { host: "127.0.0.1", port: 0 } });
-  profile = await mkdtemp(join(tmpdir(), "vantile-chromium-"));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    viewport: { width: 1280, height: 800 },
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-  page = await browser.newPage();
+  page = await site.context.newPage();
   page.on("pageerror", (e) => problems.push(e.message));
-  await page.goto(server.resolvedUrls!.local[0]!);
+  await page.goto(site.url);
   await page.waitForFunction(() => window.drive !== undefined);
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  for (const dir of [profile, outDir]) if (dir) await rm(dir, { recursive: true, force: true });
 });
 
 const POLL = { timeout: 15_000, interval: 100 };
