@@ -5,6 +5,7 @@ import base64
 import hashlib
 import json
 import os
+import queue
 import subprocess
 
 from local_https import Handler, LocalHttps
@@ -16,6 +17,7 @@ CHECK_PATH = "/update/linux/x86_64/0.1.3"
 PACKAGE_PATH = "/paquetes/vantile-%s-linux-x86_64" % VERSION
 BANNER = "//div[contains(@class,'md-banner') and contains(@class,'actualizacion')]"
 WELCOME = "//h1[normalize-space()='Material para tu lanzamiento']"
+PIECE = 64 * 1024
 SHOTS = os.environ.get("VANTILE_JOURNEY_SHOTS")
 
 
@@ -36,7 +38,17 @@ class UpdateServer(Handler):
             }
             self.send(200, json.dumps(offer))
         elif path == PACKAGE_PATH:
-            self.send(200, state["package"], "application/octet-stream")
+            # In pieces, as a slow line would; when paced, each waits until the test saw the last.
+            package, paced = state["package"], state.get("paced")
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(package)))
+            self.end_headers()
+            for start in range(0, len(package), PIECE):
+                if paced and start > 0:
+                    paced.get(timeout=30)
+                self.wfile.write(package[start : start + PIECE])
+                self.wfile.flush()
         else:
             self.send(404, b"{}")
 
@@ -58,7 +70,9 @@ class Update(Journey):
         # The new version stands in as a script that notes how it was started.
         package = os.path.join(keys, "package")
         with open(package, "w") as f:
-            f.write("#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s'\nexit 0\n" % self.record)
+            script = "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s'\nexit 0\n" % self.record
+            # Never read: the bulk of a real package, exactly four pieces in all.
+            f.write(script + "#" * (4 * PIECE - len(script) - 1) + "\n")
         subprocess.run(
             ["minisign", "-S", "-s", sec, "-m", package, "-t", "vantile " + VERSION],
             check=True,
@@ -101,7 +115,16 @@ class Update(Journey):
         self.press("Ocultar")
         self.gone(BANNER + "//p[contains(@class,'notas')]")
 
+        self.state["paced"] = pieces = queue.Queue()
         self.press("Actualizar")
+        # The download is shown as it goes: each piece the server lets through moves it on.
+        downloading = BANNER + "//p[starts-with(normalize-space(),'Bajando')]"
+        for percent in (25, 50, 75):
+            want = "Bajando %s %d %%" % (VERSION, percent)
+            wait_until(want, lambda: want in [" ".join(t.split()) for t in d.texts(downloading)])
+            if percent == 50:
+                self.shot("downloading")
+            pieces.put(True)
         self.wait_for(BANNER + "[.//strong[normalize-space()='Vantile %s está lista']]" % VERSION)
         self.shot("ready")
         # Installed before it says so: the program's file is now the package, byte for byte.
