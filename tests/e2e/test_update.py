@@ -14,9 +14,9 @@ from support import Journey, run_own_copy, screenshot, wait_until
 VERSION = "0.2.0"
 NOTES = "Plantillas nuevas y un exportador más rápido."
 CHECK_PATH = "/update/linux/x86_64/0.1.3"
+DOWNLOAD_PATH = "/descargas/vantile-%s" % VERSION
 PACKAGE_PATH = "/paquetes/vantile-%s-linux-x86_64" % VERSION
 BANNER = "//div[contains(@class,'md-banner') and contains(@class,'actualizacion')]"
-WELCOME = "//h1[normalize-space()='Material para tu lanzamiento']"
 PIECE = 64 * 1024
 SHOTS = os.environ.get("VANTILE_JOURNEY_SHOTS")
 
@@ -31,12 +31,16 @@ class UpdateServer(Handler):
         elif path == CHECK_PATH:
             offer = {
                 "version": "v" + VERSION,
-                "url": "https://updates.vantile.app" + PACKAGE_PATH,
+                "url": "https://updates.vantile.app" + DOWNLOAD_PATH,
                 "signature": state["signature"],
                 "notes": NOTES,
                 "pub_date": "2026-12-01T10:00:00Z",
             }
             self.send(200, json.dumps(offer))
+        elif path == DOWNLOAD_PATH:
+            # Download servers send the package from elsewhere, with a page of their own.
+            page = b"<html><body>Descargando Vantile...</body></html>"
+            self.send(302, page, "text/html", [("Location", PACKAGE_PATH)])
         elif path == PACKAGE_PATH:
             # In pieces, as a slow line would; when paced, each waits until the test saw the last.
             package, paced = state["package"], state.get("paced")
@@ -103,6 +107,15 @@ class Update(Journey):
         self.shot("offered")
         return banner
 
+    def progress(self, seen, ceiling):
+        """Notes (text, ceiling) for each new text of the downloading banner; true once it
+        shows the ceiling."""
+        for text in self.d.texts(BANNER + "//p[starts-with(normalize-space(),'Bajando')]"):
+            text = " ".join(text.split())
+            if not seen or seen[-1][0] != text:
+                seen.append((text, ceiling))
+        return bool(seen) and seen[-1][0] == "Bajando %s %d %%" % (VERSION, ceiling)
+
     def leftovers(self):
         return [n for n in os.listdir(self.tmp) if n.startswith("vantile.")]
 
@@ -117,16 +130,25 @@ class Update(Journey):
 
         self.state["paced"] = pieces = queue.Queue()
         self.press("Actualizar")
-        # The download is shown as it goes: each piece the server lets through moves it on.
-        downloading = BANNER + "//p[starts-with(normalize-space(),'Bajando')]"
-        for percent in (25, 50, 75):
-            want = "Bajando %s %d %%" % (VERSION, percent)
-            wait_until(want, lambda: want in [" ".join(t.split()) for t in d.texts(downloading)])
-            if percent == 50:
+        # The download is shown as it goes, never ahead of the bytes that arrived: with k of the
+        # four pieces sent, the banner may show up to 25·k %, and it should get there.
+        seen = []
+        for sent in (1, 2, 3):
+            try:
+                wait_until("%d %%" % (25 * sent), lambda: self.progress(seen, 25 * sent), timeout=5)
+            except AssertionError:
+                pass  # coarser steps than a piece: the next piece may show it
+            if sent == 2:
                 self.shot("downloading")
             pieces.put(True)
         self.wait_for(BANNER + "[.//strong[normalize-space()='Vantile %s está lista']]" % VERSION)
         self.shot("ready")
+        shown = [(t.split()[2], c) for t, c in seen if t.startswith("Bajando %s " % VERSION)]
+        self.assertEqual(len(shown), len(seen), seen)
+        percents = [(int(p), c) for p, c in shown if p != "…"]
+        self.assertTrue([p for p, _ in percents if 0 < p < 100], seen)
+        self.assertEqual(percents, sorted(percents), seen)  # never backwards
+        self.assertTrue(all(p <= ceiling for p, ceiling in percents), seen)
         # Installed before it says so: the program's file is now the package, byte for byte.
         with open(self.binary, "rb") as f:
             self.assertEqual(f.read(), self.package)
@@ -134,9 +156,9 @@ class Update(Journey):
         self.assertEqual(self.leftovers(), [])
         self.assertEqual(
             [(m, p) for m, h, p in self.server.requests if h == "updates.vantile.app"],
-            [("GET", CHECK_PATH), ("GET", PACKAGE_PATH)],
+            [("GET", CHECK_PATH), ("GET", DOWNLOAD_PATH), ("GET", PACKAGE_PATH)],
         )
-        self.assertIsNone(self.app.read("started-with"))
+        self.assertIsNone(app.read("started-with"))
 
         try:
             self.press("Reiniciar ahora")
