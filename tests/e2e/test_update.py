@@ -9,7 +9,7 @@ import queue
 import subprocess
 
 from local_https import Handler, LocalHttps
-from support import Journey, run_own_copy, screenshot, wait_until
+from support import Journey, button, run_own_copy, screenshot, wait_until
 
 VERSION = "0.2.0"
 NOTES = "Plantillas nuevas y un exportador más rápido."
@@ -160,8 +160,9 @@ class Update(Journey):
         )
         self.assertIsNone(app.read("started-with"))
 
+        restart = self.wait_for(button("Reiniciar ahora"))
         try:
-            self.press("Reiniciar ahora")
+            d.click(restart)
         except AssertionError:
             pass  # the program became the new version before the click was answered
         # The same process becomes the new version, with the arguments it was started with.
