@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -43,12 +44,17 @@ bool is_credential(const std::string& name) {
   return n == "authorization" || n == "cookie" || n == "proxy-authorization";
 }
 
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 struct Transfer {
   HttpResponse* response = nullptr;
   const HttpSettings* settings = nullptr;
   const std::atomic<bool>* cancelled = nullptr;
   const ChunkObserver* on_chunk = nullptr;
   std::int64_t content_length = -1;
+  long status = 0;  // of the response whose headers are arriving
   bool too_big = false;
   bool redirecting = false;
 };
@@ -63,12 +69,18 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     std::size_t sp2 = sp == std::string::npos ? std::string::npos : line.find(' ', sp + 1);
     t->response->status_text =
         sp2 == std::string::npos ? std::string() : trim(line.substr(sp2 + 1));
+    t->status = sp == std::string::npos ? 0 : std::strtol(line.c_str() + sp + 1, nullptr, 10);
+    t->redirecting = false;
     return size * count;
   }
   std::size_t colon = line.find(':');
   if (colon != std::string::npos) {
     std::string name = line.substr(0, colon);
     std::string value = trim(line.substr(colon + 1));
+    // A redirect that will be followed: its body is not the answer, nor part of its progress.
+    if (is_redirect(t->status) && lower(name) == "location" && !value.empty()) {
+      t->redirecting = true;
+    }
     if (lower(name) == "content-length") {
       try {
         t->content_length = std::stoll(value);
@@ -107,10 +119,6 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 void global_init() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool is_redirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 std::string header_value(const HeaderList& headers, const std::string& name) {

@@ -377,3 +377,25 @@ def check_project_file(test, path):
     test.assertEqual(proc.returncode, 0, proc.stdout + proc.stderr)
     test.assertIn("No errors detected", proc.stdout)
     return names, manifest, document
+
+
+def run_own_copy(program, name="vantile"):
+    """Makes each launch start a copy of the program in the journey's folder, for journeys in
+    which the program replaces its own file; answers the copy's path."""
+    copy = os.path.join(program.root, name)
+    shutil.copy2(BINARY, copy)
+    with open(program.wrapper) as f:
+        script = f.read()
+    # The driver's environment was fixed when it started: the wrapper names the copy itself.
+    script = script.replace('"$VANTILE_TEST_BINARY"', "'%s'" % copy.replace("'", "'\\''"))
+    with open(program.wrapper, "w") as f:
+        f.write(script)
+    return copy
+
+
+def screenshot(driver, path):
+    """Saves what the window shows as a PNG file."""
+    import base64
+
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(driver.request("GET", driver.s("/screenshot"))))

@@ -194,6 +194,26 @@ TEST(HttpService, ChecksEveryRedirectAndKeepsCredentialsOnTheirHost) {
   EXPECT_FALSE(info["headers"].contains("cookie"));
 }
 
+TEST(HttpService, ARedirectsOwnBodyIsNeitherTheAnswerNorItsProgress) {
+  // Download servers often answer a redirect with a page of their own; a package's progress
+  // and size must be those of the package alone.
+  std::atomic<bool> cancelled{false};
+  std::size_t seen = 0;
+  std::int64_t announced = -1;
+  HttpRequest request;
+  request.url = "https://api.deezer.com/redirect?status=302&body=5000&to=/big?bytes=1000";
+  HttpResponse r = http_perform(
+      request, [](const std::string& url) { return url; }, LocalServer::get().settings(), cancelled,
+      [&](std::size_t length, std::int64_t content_length) {
+        seen += length;
+        announced = content_length;
+      });
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body.size(), 1000u);
+  EXPECT_EQ(seen, 1000u);
+  EXPECT_EQ(announced, 1000);
+}
+
 TEST(HttpService, ABodyAboveTheBoundFailsTheSendAndOneWithinItArrivesWhole) {
   HttpSettings settings = LocalServer::get().settings();
   settings.max_body_bytes = 100000;

@@ -3,7 +3,7 @@
 
 Usage: https_server.py <cert> <key> <root>
 Prints its port on the first line, then serves until killed:
-  /redirect?to=<url>&status=<n>  answers a redirect to <url>
+  /redirect?to=<url>&status=<n>  answers a redirect to <url> (with n bytes of body: &body=<n>)
   /echo                          answers the request's headers and method as JSON
   /stall                         sends its headers, then nothing for a minute
   /big?bytes=<n>                 answers n bytes
@@ -41,7 +41,8 @@ class Handler(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
         if url.path == "/redirect":
-            self.send(int(query.get("status", "302")), b"", [("Location", query["to"])])
+            body = b"r" * int(query.get("body", "0"))
+            self.send(int(query.get("status", "302")), body, [("Location", query["to"])])
         elif url.path == "/echo":
             info = {
                 "method": self.command,
