@@ -1,5 +1,6 @@
 #include "services.hpp"
 
+#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -170,6 +171,8 @@ Restarter exec_restarter(std::vector<std::string> argv) {
     raw.reserve(argv.size() + 1);
     for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
     raw.push_back(nullptr);
+    // The web view's files and sockets are not the new program's; a failed exec keeps them.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     ::execv(exe.c_str(), raw.data());
   };
 }

@@ -74,7 +74,11 @@ class Update(Journey):
         # The new version stands in as a script that notes how it was started.
         package = os.path.join(keys, "package")
         with open(package, "w") as f:
-            script = "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s'\nexit 0\n" % self.record
+            # It also lists what it inherited: nothing past the standard three but itself.
+            script = (
+                "#!/bin/sh\nls -l /proc/$$/fd > '%s.fds'\nprintf '%%s\\n' \"$@\" > '%s'\nexit 0\n"
+                % (self.record, self.record)
+            )
             # Never read: the bulk of a real package, exactly four pieces in all.
             f.write(script + "#" * (4 * PIECE - len(script) - 1) + "\n")
         subprocess.run(
@@ -172,6 +176,13 @@ class Update(Journey):
             started.split("\n"),
             ["--automation", "--test-dialogs=" + app.answers, *self.args],
         )
+        inherited = []
+        with open(self.record + ".fds") as f:
+            for line in f:
+                fd, _, target = line.partition(" -> ")
+                if target and int(fd.split()[-1]) > 2:
+                    inherited.append(target.strip())
+        self.assertEqual([t for t in inherited if t != self.binary], [])
 
     def test_a_tampered_package_is_refused_and_the_program_kept(self):
         app, d = self.app, self.d
