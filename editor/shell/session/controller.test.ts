@@ -590,6 +590,23 @@ describe("the upload binding", () => {
     expect(s.cloud.bindings).toHaveLength(0); // a cancelled sign-in does nothing
     expect(s.controller.api.error).toBeNull();
   });
+
+  it("keeps in Drive a project opened while the stored account was still coming back", async () => {
+    let restored!: (account: unknown) => void;
+    const restore = new Promise<unknown>((resolve) => (restored = resolve));
+    const s = await setup({ drive: { ...fakeDrive(), restore: () => restore } });
+    await created(s);
+    expect(s.controller.api.drive.status).toEqual({
+      kind: "local",
+      reason: "no has iniciado sesión en Google",
+    });
+    restored("cuenta");
+    await settle();
+    expect(s.controller.api.drive.signedIn).toBe(true);
+    expect(s.cloud.bindings).toHaveLength(1);
+    expect(s.cloud.bindings[0]!.stopped).toBe(false);
+    expect(s.controller.api.drive.status).toEqual({ kind: "synced", at: 0 });
+  });
 });
 
 describe("release import", () => {

@@ -442,7 +442,9 @@ export class SessionController {
     const restore = drive
       ? drive.restore().then(
           (account) => {
-            if (account != null && !this.disposed) this.keepAccount(account);
+            if (account == null || this.disposed) return;
+            this.keepAccount(account);
+            void this.bindRestored().catch(() => undefined);
           },
           () => undefined, // a failed restore leaves the user signed out
         )
@@ -1033,6 +1035,17 @@ export class SessionController {
     if (this.isCurrent(session) && session.project.storage.kind === "drive") {
       this.binding?.markDirty();
     }
+  }
+
+  /**
+   * A project opened while the stored account was still being restored (a file handed over
+   * at start, say) was shown as signed out; now that the account is back it is kept in Drive
+   * like any other. A project that went local for another reason is left alone.
+   */
+  private async bindRestored(): Promise<void> {
+    const status = this.status;
+    if (this.binding || status?.kind !== "local" || status.reason !== NOT_SIGNED_IN_REASON) return;
+    await this.bindAfterSignIn();
   }
 
   private async driveSignOut(): Promise<void> {

@@ -315,3 +315,19 @@ it("opens the export and cover import dialogs from the editor", async () => {
   expect(problems).toEqual([]);
   await page.close();
 });
+
+it("shows a failed open in the error banner until the next action succeeds", async () => {
+  const { page } = await openShell(browser, shell, { pendingOpen: "/home/ana/falta.vantile" });
+  const banner = page.locator(".app > header > .md-banner.error");
+  await banner.waitFor();
+  // The headline in bold, one space, then the detail with the failure's own message.
+  expect(await banner.locator("strong").textContent()).toBe("Algo ha fallado");
+  const text = (await banner.textContent()) ?? "";
+  expect(text.startsWith("Algo ha fallado ")).toBe(true);
+  expect(text.endsWith("(no existe el archivo: /home/ana/falta.vantile)")).toBe(true);
+  // Nothing opened; the next action that succeeds clears the banner.
+  expect(await page.locator(".hoja .bienvenida").count()).toBe(1);
+  await blankProject(page);
+  await banner.waitFor({ state: "detached" });
+  await page.close();
+});

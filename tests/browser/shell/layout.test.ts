@@ -203,3 +203,53 @@ it("cuts every animation short when the system asks for reduced motion", async (
   expect(button).toBe("none");
   await page.close();
 });
+
+it("draws segmented tabs as square cells, the save choices at one height and the keys' double spaces", async () => {
+  const { page } = await openShell(browser, shell);
+  // The shortcut keys keep both spaces of "⌘+  ⌘−": wider than the same keys with one.
+  await page.keyboard.press("?");
+  const sheet = page.getByRole("dialog", { name: "Atajos" });
+  await sheet.waitFor();
+  const [two, one] = await sheet.evaluate((d) => {
+    const kbd = [...d.querySelectorAll(".atajos kbd")].find((k) => k.textContent === "[  ]")!;
+    const probe = kbd.cloneNode() as HTMLElement;
+    probe.textContent = "[ ]";
+    kbd.after(probe);
+    const widths = [kbd.getBoundingClientRect().width, probe.getBoundingClientRect().width];
+    probe.remove();
+    return widths;
+  });
+  expect(two).toBeGreaterThan(one + 3);
+  await page.keyboard.press("Escape");
+  await sheet.waitFor({ state: "detached" });
+
+  // The chosen tab fills its cell to the corner, where a rounded one would leave a gap.
+  await page.getByRole("button", { name: "Abrir…" }).click();
+  const open = page.getByRole("dialog", { name: "Abrir un proyecto" });
+  await open.waitFor();
+  await page.waitForTimeout(300); // the opening animation scales the dialog
+  const corner = await open.evaluate((d) => {
+    const tab = d.querySelector(".md-segmented > .selected")!;
+    const box = tab.getBoundingClientRect();
+    return d.ownerDocument.elementFromPoint(box.right - 2, box.top + 3) === tab;
+  });
+  expect(corner).toBe(true);
+  await page.keyboard.press("Escape");
+  await open.waitFor({ state: "detached" });
+
+  await page.getByRole("button", { name: "Empezar en blanco" }).click();
+  const field = page.getByRole("textbox", { name: "Nombre del proyecto" });
+  await field.fill("Alturas");
+  await field.press("Enter");
+  const save = page.locator(".boton-partido .principal");
+  await expect.poll(() => save.isDisabled()).toBe(false);
+  await save.click();
+  const where = page.getByRole("dialog", { name: "¿Dónde guardo este proyecto?" });
+  await where.waitFor();
+  const heights = await where
+    .locator(".opcion")
+    .evaluateAll((els) => els.map((e) => (e as HTMLElement).offsetHeight));
+  expect(heights).toHaveLength(2);
+  expect(heights[0]).toBe(heights[1]);
+  await page.close();
+});
