@@ -182,7 +182,8 @@ class Update(Journey):
                 fd, _, target = line.partition(" -> ")
                 if target and int(fd.split()[-1]) > 2:
                     inherited.append(target.strip())
-        self.assertEqual([t for t in inherited if t != self.binary], [])
+        # The shell opens its script and /dev/null itself.
+        self.assertEqual([t for t in inherited if t not in (self.binary, "/dev/null")], [])
 
     def test_a_tampered_package_is_refused_and_the_program_kept(self):
         app, d = self.app, self.d
