@@ -148,6 +148,11 @@ TEST_F(Commands, EachCommandAnswersAndBadArgumentsAreRefusedByName) {
       {"secret_set", R"({"key":"k","value":["v"]})",
        refused(bad + "secret_set necesita value (texto)")},
       {"secret_delete", R"({"key":true})", refused(bad + "secret_delete necesita key (texto)")},
+      // A NUL would cut the key short in the store: "a\0b" must not become "a".
+      {"secret_set", R"({"key":"a\u0000b","value":"v"})",
+       refused("No se pudo acceder a «a" + std::string(1, '\0') +
+               "b» en el llavero: Platform secure storage failure: la clave contiene un carácter "
+               "nulo")},
       // Names are compared exactly.
       {"Allow_project_file", R"({"path":"/a.vantile"})",
        refused("Command Allow_project_file not found")},
