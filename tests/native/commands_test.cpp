@@ -273,6 +273,38 @@ TEST_F(Commands, TheFileServiceTouchesWhatTheGrantsOpenedAndNothingElse) {
   EXPECT_EQ(fs("read_dir", outside.path()), refused("forbidden path: " + outside.path()));
 }
 
+TEST_F(Commands, ALinkAlreadyAtTheTemporaryNameIsNeverGranted) {
+  // A folder from elsewhere whose "<project>.tmp" points at another file: saving would write
+  // the project into that file and then move it over the project.
+  support::TempDir outside;
+  const std::string victim = outside / "ajeno.txt";
+  support::write_text(victim, "de otro");
+  const std::string planted = outside / "disco.vantile";
+  support::write_text(planted, "zip");
+  std::filesystem::create_symlink(victim, planted + ".tmp");
+  // A leftover temporary file is the program's own; a link at the project itself is the
+  // user's choice.
+  const std::string leftover = outside / "viejo.vantile";
+  support::write_text(leftover + ".tmp", "a medias");
+  const std::string linked = outside / "enlace.vantile";
+  std::filesystem::create_symlink(planted, linked);
+
+  EXPECT_EQ(answer("allow_project_file", shell::Json{{"path", planted}}.dump()),
+            refused("No se pudo autorizar el temporal de " + planted +
+                    ": forbidden path: " + planted + ".tmp"));
+  EXPECT_TRUE(granted(*app, planted)) << "the project itself stays granted";
+  EXPECT_FALSE(granted(*app, planted + ".tmp"));
+  EXPECT_FALSE(granted(*app, victim));
+  EXPECT_EQ(answer("plugin:fs|read_file", shell::Json{{"path", planted + ".tmp"}}.dump()),
+            refused("forbidden path: " + planted + ".tmp"));
+
+  EXPECT_EQ(answer("allow_project_file", shell::Json{{"path", leftover}}.dump()), kNull);
+  EXPECT_TRUE(granted(*app, leftover + ".tmp"));
+  EXPECT_EQ(answer("allow_project_file", shell::Json{{"path", linked}}.dump()), kNull);
+  EXPECT_TRUE(granted(*app, linked));
+  EXPECT_EQ(support::read_text(victim), "de otro");
+}
+
 TEST(Grants, AFailedTemporaryGrantNamesTheProjectAndKeepsTheFirstGrant) {
   std::vector<std::string> done;
   commands::Granter refuse_tmp = [&](const std::string& path) {
