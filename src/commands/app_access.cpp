@@ -10,11 +10,23 @@ MainPoster main_thread_of(shell::AppHandle& app) {
   return [main = app.main_thread()](std::function<void()> task) { main->post(std::move(task)); };
 }
 
-void grant_file(shell::AppHandle& app, const std::string& path) {
+namespace {
+
+shell::FsAccess& access_of(shell::AppHandle& app) {
   if (!app.has_state<shell::FsAccess>()) {
     throw std::runtime_error("el sistema de archivos no está disponible");
   }
-  app.state<shell::FsAccess>().grant_file(path);
+  return app.state<shell::FsAccess>();
+}
+
+}  // namespace
+
+void grant_file(shell::AppHandle& app, const std::string& path) {
+  access_of(app).grant_file(path);
+}
+
+void grant_new_file(shell::AppHandle& app, const std::string& path) {
+  access_of(app).grant_new_file(path);
 }
 
 }  // namespace vantile::commands

@@ -18,5 +18,7 @@ namespace vantile::commands {
 // checks. Throws with the service's own text when it refuses the path, or when the service is
 // not set up.
 void grant_file(shell::AppHandle& app, const std::string& path);
+// The same for a file the program creates itself; a link already at that name is refused.
+void grant_new_file(shell::AppHandle& app, const std::string& path);
 
 }  // namespace vantile::commands

@@ -120,7 +120,8 @@ void run_command(shell::AppHandle& app, const shell::Call& call, const shell::Re
     auto path = handover::take_pending_open(app.state<handover::PendingOpen>());
     reply(path ? Json(*path) : Json(nullptr));
   } else if (name == "allow_project_file") {
-    answer_null_or(reply, allow_project_file(grant, string_arg(call, "path")));
+    Granter grant_temporary = [&app](const std::string& path) { grant_new_file(app, path); };
+    answer_null_or(reply, allow_project_file(grant, string_arg(call, "path"), grant_temporary));
   } else if (name == "allow_image_file") {
     answer_null_or(reply, allow_image_file(grant, string_arg(call, "path")));
   } else if (name == "allow_export_file") {

@@ -37,14 +37,15 @@ std::optional<std::string> allow_image_like(const Granter& grant, const std::str
 
 }  // namespace
 
-std::optional<std::string> allow_project_file(const Granter& grant, const std::string& path) {
+std::optional<std::string> allow_project_file(const Granter& grant, const std::string& path,
+                                              const Granter& grant_temporary) {
   // The path's last eight characters, not its file name's extension.
   if (!ends_with_ignoring_ascii_case(path, kProjectSuffix)) {
     return "No es un archivo .vantile: " + path;
   }
   if (auto reason = refusal_of(grant, path)) return "No se pudo autorizar " + path + ": " + *reason;
   // The file is written through this sibling and a rename.
-  if (auto reason = refusal_of(grant, path + ".tmp")) {
+  if (auto reason = refusal_of(grant_temporary ? grant_temporary : grant, path + ".tmp")) {
     return "No se pudo autorizar el temporal de " + path + ": " + *reason;
   }
   return std::nullopt;

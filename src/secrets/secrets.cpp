@@ -13,6 +13,8 @@ std::string too_long(std::string_view attribute, std::size_t limit) {
 // The limits are checked before the store is called; the description of the first one broken.
 std::optional<std::string> key_limit(const std::string& key) {
   if (key.size() > kMaxKeyBytes) return too_long("user", kMaxKeyBytes);
+  // The store names entries by C strings: "a\0b" would be the entry "a".
+  if (key.find('\0') != std::string::npos) return failure_description(kKeyWithNul);
   return std::nullopt;
 }
 

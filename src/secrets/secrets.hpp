@@ -39,6 +39,8 @@ class SecretStore {
 [[nodiscard]] std::string unreachable_description(std::string_view detail);
 [[nodiscard]] std::string failure_description(std::string_view detail);
 inline constexpr std::string_view kNotText = "Data is not UTF-8 encoded";
+// The detail of the failure for a key holding a NUL character, which no entry can be named by.
+inline constexpr std::string_view kKeyWithNul = "la clave contiene un carácter nulo";
 
 // "No se pudo acceder a «<key>» en el llavero: <description>".
 [[nodiscard]] std::string access_message(std::string_view key, std::string_view description);

@@ -109,6 +109,16 @@ void FsAccess::grant_file(std::string_view path) {
   scope_->allow_file(*resolved);
 }
 
+void FsAccess::grant_new_file(std::string_view path) {
+  std::string text(path);
+  struct stat st {};
+  if (text.find('\0') != std::string::npos ||
+      (::lstat(text.c_str(), &st) == 0 && S_ISLNK(st.st_mode))) {
+    forbidden(path);
+  }
+  grant_file(path);
+}
+
 void FsAccess::grant_directory(std::string_view path, bool recursive) {
   auto resolved = resolve_existing(path);
   if (!resolved || !scope_) forbidden(path);

@@ -37,6 +37,10 @@ class FsAccess {
   // Run-time grants, for this run only. `path` must be absolute without ".." components (else
   // ScopeError "forbidden path: <path>"); it is granted in its resolved form.
   void grant_file(std::string_view path);
+  // As grant_file, for a file the program creates itself (a temporary sibling): refused with
+  // "forbidden path: <path>" when a symbolic link is already there, since writing through it
+  // would replace a file nobody granted.
+  void grant_new_file(std::string_view path);
   void grant_directory(std::string_view path, bool recursive);
 
  private:

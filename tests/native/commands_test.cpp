@@ -148,6 +148,11 @@ TEST_F(Commands, EachCommandAnswersAndBadArgumentsAreRefusedByName) {
       {"secret_set", R"({"key":"k","value":["v"]})",
        refused(bad + "secret_set necesita value (texto)")},
       {"secret_delete", R"({"key":true})", refused(bad + "secret_delete necesita key (texto)")},
+      // A NUL would cut the key short in the store: "a\0b" must not become "a".
+      {"secret_set", R"({"key":"a\u0000b","value":"v"})",
+       refused("No se pudo acceder a «a" + std::string(1, '\0') +
+               "b» en el llavero: Platform secure storage failure: la clave contiene un carácter "
+               "nulo")},
       // Names are compared exactly.
       {"Allow_project_file", R"({"path":"/a.vantile"})",
        refused("Command Allow_project_file not found")},
@@ -266,6 +271,38 @@ TEST_F(Commands, TheFileServiceTouchesWhatTheGrantsOpenedAndNothingElse) {
   EXPECT_EQ(fs("exists", outside / "otro.vantile"),
             refused("forbidden path: " + (outside / "otro.vantile")));
   EXPECT_EQ(fs("read_dir", outside.path()), refused("forbidden path: " + outside.path()));
+}
+
+TEST_F(Commands, ALinkAlreadyAtTheTemporaryNameIsNeverGranted) {
+  // A folder from elsewhere whose "<project>.tmp" points at another file: saving would write
+  // the project into that file and then move it over the project.
+  support::TempDir outside;
+  const std::string victim = outside / "ajeno.txt";
+  support::write_text(victim, "de otro");
+  const std::string planted = outside / "disco.vantile";
+  support::write_text(planted, "zip");
+  std::filesystem::create_symlink(victim, planted + ".tmp");
+  // A leftover temporary file is the program's own; a link at the project itself is the
+  // user's choice.
+  const std::string leftover = outside / "viejo.vantile";
+  support::write_text(leftover + ".tmp", "a medias");
+  const std::string linked = outside / "enlace.vantile";
+  std::filesystem::create_symlink(planted, linked);
+
+  EXPECT_EQ(answer("allow_project_file", shell::Json{{"path", planted}}.dump()),
+            refused("No se pudo autorizar el temporal de " + planted +
+                    ": forbidden path: " + planted + ".tmp"));
+  EXPECT_TRUE(granted(*app, planted)) << "the project itself stays granted";
+  EXPECT_FALSE(granted(*app, planted + ".tmp"));
+  EXPECT_FALSE(granted(*app, victim));
+  EXPECT_EQ(answer("plugin:fs|read_file", shell::Json{{"path", planted + ".tmp"}}.dump()),
+            refused("forbidden path: " + planted + ".tmp"));
+
+  EXPECT_EQ(answer("allow_project_file", shell::Json{{"path", leftover}}.dump()), kNull);
+  EXPECT_TRUE(granted(*app, leftover + ".tmp"));
+  EXPECT_EQ(answer("allow_project_file", shell::Json{{"path", linked}}.dump()), kNull);
+  EXPECT_TRUE(granted(*app, linked));
+  EXPECT_EQ(support::read_text(victim), "de otro");
 }
 
 TEST(Grants, AFailedTemporaryGrantNamesTheProjectAndKeepsTheFirstGrant) {

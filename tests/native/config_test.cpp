@@ -98,7 +98,13 @@ TEST(SemVer, ParsesVersionsAndRejectsOthers) {
   EXPECT_EQ(v.patch, 3u);
   EXPECT_EQ(v.pre, "rc.1");
   EXPECT_EQ(v.build, "b5");
-  for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "a.b.c", "1..3", "1.2.x"}) {
+  SemVer dashed = parse_semver("1.0.0-x-1.0+exp.sha-5114f85");
+  EXPECT_EQ(dashed.pre, "x-1.0");
+  EXPECT_EQ(dashed.build, "exp.sha-5114f85");
+  EXPECT_EQ(parse_semver("1.0.0+001").build, "001");
+  for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "a.b.c", "1..3", "1.2.x", "1.2.3-",
+                          "1.2.3+", "1.2.3-rc..1", "1.2.3-01", "1.2.3-rc.", "1.2.3+b..1",
+                          "1.2.3-r\xC3\xA9", "1.2.3-rc_1", "1.2.3+-+"}) {
     EXPECT_THROW((void)parse_semver(bad), std::invalid_argument) << bad;
   }
 }

@@ -112,6 +112,22 @@ TEST(Keyring, LimitsAreCheckedBeforeTheStoreIsCalled) {
   EXPECT_EQ(lookup(key514), std::nullopt);
 }
 
+TEST(Keyring, AKeyWithANulNeverReachesTheEntryBeforeIt) {
+  KeyringSecretStore store;
+  const std::string key = "google-refresh-token";
+  const std::string tricked = key + std::string(1, '\0') + "x";
+  ASSERT_EQ(failure_of(secret_set(store, key, "el-bueno")), "ok");
+  const std::string message = "No se pudo acceder a «" + tricked +
+                              "» en el llavero: Platform secure storage failure: la clave "
+                              "contiene un carácter nulo";
+  EXPECT_EQ(got(store, tricked), "failure: " + message);
+  EXPECT_EQ(failure_of(secret_set(store, tricked, "el-malo")), message);
+  EXPECT_EQ(failure_of(secret_delete(store, tricked)), message);
+  EXPECT_EQ(lookup(key), "el-bueno");
+  EXPECT_EQ(items(key), 1U);
+  EXPECT_EQ(failure_of(secret_delete(store, key)), "ok");
+}
+
 TEST(Keyring, AnEntryThatIsNotTextFailsToRead) {
   KeyringSecretStore store;
   ASSERT_EQ(run("printf '\\377\\376' | secret-tool store --label otro service com.vantile.app "
