@@ -147,8 +147,8 @@ class Search(Journey):
 
     def screen(self, name):
         """What the display shows, as raw RGB rows; kept as PNG when VANTILE_SCREENSHOTS names a
-        folder. Taken from X itself: WebKitWebDriver's own screenshot can lag behind the window
-        after the live canvas has drawn."""
+        folder. Taken from X itself: WebKitWebDriver's own screenshot was seen to keep showing a
+        frame from mid-import for many seconds while the window showed the card."""
         display = ["import", "-display", self.display, "-window", "root", "-depth", "8"]
         folder = os.environ.get("VANTILE_SCREENSHOTS")
         if folder:
