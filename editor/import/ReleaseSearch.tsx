@@ -25,10 +25,14 @@ function SearchField({ state, takesFocus }: { state: ReleaseSearchState; takesFo
     if (!takesFocus || !field) return;
     // The dialog around the field opens after this runs and focuses its autofocus control at
     // once; otherwise its close button takes the focus first, and keys typed before the field
-    // has it are lost (a blank even presses the button). The caret placed now is the one the
-    // focus restores, after the text already typed.
+    // has it are lost (a blank even presses the button).
     field.setAttribute("autofocus", "");
-    field.setSelectionRange(field.value.length, field.value.length);
+    // That first focus places the caret itself once the focus handlers have run (WebKit puts it
+    // before the text); it goes after the text already typed before the next key arrives.
+    const caretToEnd = () =>
+      queueMicrotask(() => field.setSelectionRange(field.value.length, field.value.length));
+    field.addEventListener("focus", caretToEnd, { once: true });
+    return () => field.removeEventListener("focus", caretToEnd);
   }, [takesFocus]);
   useEffect(() => {
     const field = input.current;

@@ -116,18 +116,17 @@ class Search(Journey):
         return state
 
     def search(self, text):
-        """Types into the welcome screen's field; the dialog takes the rest of the text."""
+        """Types into the welcome screen's field with no pause between keys: the first opens the
+        dialog, whose field takes the focus at once and gets the rest."""
         field = self.wait_for(
             "//section[contains(@class,'empezar')]//input[@placeholder='Artista y título']"
         )
-        self.d.type(field, text[0])
+        self.d.click(field)
+        self.d.keys(*text)
         inner = self.wait_for(DIALOG + "//input[@placeholder='Artista y título']")
-        wait_until(
-            "the dialog's field to take the focus",
-            lambda: self.d.js("return document.activeElement === arguments[0]", {ELEMENT: inner}),
-        )
-        self.d.type(inner, text[1:])
         wait_until("the typed text", lambda: self.d.prop(inner, "value") == text)
+        focused = self.d.js("return document.activeElement === arguments[0]", {ELEMENT: inner})
+        self.assertTrue(focused, "the dialog's field has the focus")
         return inner
 
     def shown(self):
