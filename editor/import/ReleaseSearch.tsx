@@ -1,5 +1,5 @@
 // The release search: type an artist and a title, pick a result and a template.
-import { useEffect, useRef, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
 import { ModalDialog } from "../shell/kit";
 import { artworkUrl } from "./artwork";
 import type { SearchResult } from "./searchTypes";
@@ -20,11 +20,26 @@ export interface ReleaseSearchProps {
 
 function SearchField({ state, takesFocus }: { state: ReleaseSearchState; takesFocus: boolean }) {
   const input = useRef<HTMLInputElement>(null);
+  useLayoutEffect(() => {
+    const field = input.current;
+    if (!takesFocus || !field) return;
+    // The dialog around the field opens after this runs and focuses its autofocus control at
+    // once; otherwise its close button takes the focus first, and keys typed before the field
+    // has it are lost (a blank even presses the button).
+    field.setAttribute("autofocus", "");
+    // That first focus places the caret itself once the focus handlers have run (WebKit puts it
+    // before the text); it goes after the text already typed before the next key arrives.
+    const caretToEnd = () =>
+      queueMicrotask(() => field.setSelectionRange(field.value.length, field.value.length));
+    field.addEventListener("focus", caretToEnd, { once: true });
+    return () => field.removeEventListener("focus", caretToEnd);
+  }, [takesFocus]);
   useEffect(() => {
     const field = input.current;
     if (!takesFocus || !field) return;
-    // Once, when the field appears; after the dialog around it has opened and placed its focus.
+    // A dialog already open when the field appears has placed its focus before: take it once.
     const frame = requestAnimationFrame(() => {
+      if (document.activeElement === field) return;
       field.focus();
       field.setSelectionRange(field.value.length, field.value.length);
     });

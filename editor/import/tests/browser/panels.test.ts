@@ -105,6 +105,27 @@ describe("release search on the start screen", () => {
     expect(await side.inputValue()).toBe("");
   });
 
+  it("gives the dialog's field the focus as the dialog opens, so no key typed meanwhile is lost", async () => {
+    // A key landing on the dialog's close button before the field has the focus would be lost,
+    // and a blank would press the button, closing the dialog and emptying the text.
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { focused: string[] }).focused = seen;
+      document.addEventListener("focusin", (event) => {
+        const el = event.target as HTMLElement;
+        seen.push(`${el.tagName.toLowerCase()}${el.closest("dialog") ? " en el diálogo" : ""}`);
+      });
+    });
+    await page.locator("#inicio > .search input").focus();
+    await page.keyboard.type("b unny");
+    const field = page.locator("dialog.dialogo .search.buscador input");
+    await expect(field.inputValue()).resolves.toBe("b unny");
+    expect(await field.evaluate((el) => el === document.activeElement)).toBe(true);
+    expect(await page.evaluate(() => (window as unknown as { focused: string[] }).focused)).toEqual(
+      ["input", "input en el diálogo"],
+    );
+  });
+
   it("never searches blanks, and typing faster than the pause sends one search", async () => {
     await page.locator("#inicio > .search input").fill("   ");
     await page.waitForTimeout(500);
