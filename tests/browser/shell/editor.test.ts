@@ -317,7 +317,7 @@ it("opens the export and cover import dialogs from the editor", async () => {
 });
 
 it("shows a failed open in the error banner until the next action succeeds", async () => {
-  const { page } = await openShell(browser, shell, { pendingOpen: "/home/ana/falta.vantile" });
+  const { page } = await openShell(shell, { pendingOpen: "/home/ana/falta.vantile" });
   const banner = page.locator(".app > header > .md-banner.error");
   await banner.waitFor();
   // The headline in bold, one space, then the detail with the failure's own message.

@@ -205,7 +205,7 @@ it("cuts every animation short when the system asks for reduced motion", async (
 });
 
 it("draws segmented tabs as square cells, the save choices at one height and the keys' double spaces", async () => {
-  const { page } = await openShell(browser, shell);
+  const { page } = await openShell(shell);
   // The shortcut keys keep both spaces of "⌘+  ⌘−": wider than the same keys with one.
   await page.keyboard.press("?");
   const sheet = page.getByRole("dialog", { name: "Atajos" });
