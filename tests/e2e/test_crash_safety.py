@@ -100,10 +100,15 @@ class CrashSafety(Journey):
         figures = dict.fromkeys(
             ["kills", "during_save", "during_edit", "tmp_left", "torn_history", "file_changed"], 0
         )
-        # How long one save takes here, from the click to the renamed file: kills during saves
-        # are spread over twice that span.
+        # How long one save takes here, from the click to the renamed file, measured as the
+        # cycles save (the first save of a fresh start is the slowest): kills during saves are
+        # spread over twice that span, so some land after the rename and some inside it.
+        app.kill()
         save_time = 0
         for chunk in "xy":
+            app.launch()
+            self.open_workspace_copy("Choque")
+            e.text_of_layer(self, "Texto")
             before = os.stat(path).st_mtime_ns
             d.type(d.find(e.TEXT_AREA), chunk)
             typed += chunk
@@ -112,7 +117,7 @@ class CrashSafety(Journey):
             d.click(item)
             wait_until("the file rewritten", lambda: os.stat(path).st_mtime_ns != before)
             save_time = max(save_time, time.time() - start)
-        app.kill()
+            app.kill()
         file_text = START + "xy"
 
         for cycle in range(KILLS):
