@@ -28,6 +28,12 @@ export class LatestDocument {
     return project;
   }
 
+  /** Drops the keyboard's copy: an undo or redo makes it wrong, whatever the interface shows. */
+  forget(): void {
+    this.doc = null;
+    this.basis = null;
+  }
+
   /**
    * Records an edit built from `base` (what `base(shown)` answered) and handed over, with what
    * `edit` returned.

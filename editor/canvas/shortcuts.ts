@@ -65,6 +65,7 @@ export function handleEditorKey(
   }
   if (cmd && key === "z") {
     event.preventDefault();
+    latest?.forget();
     void (event.shiftKey ? options.redo() : options.undo());
     return true;
   }

@@ -249,4 +249,35 @@ describe("key repeat while edits are still being applied", () => {
     handleEditorKey(right, { ...options, project: shown, artboard: shown.artboards[0]! }, latest);
     expect(rounded(findElement(applyOperation(shown, submitted[5]!), "a")!.box.x)).toBe(0.108);
   });
+
+  it("never builds on its own copy after an undo or a redo", () => {
+    const project = card();
+    const submitted: Operation[] = [];
+    const latest = new LatestDocument(() => 0);
+    const { options } = setup(project, ["a"]);
+    const keys = { ...options, edit: (op: Operation) => void submitted.push(op) };
+    const press = (key: string, mods: Partial<EditorKey> = {}) =>
+      handleEditorKey(
+        {
+          key,
+          shiftKey: false,
+          ctrlKey: false,
+          metaKey: false,
+          focus: "none",
+          preventDefault() {},
+          ...mods,
+        },
+        keys,
+        latest,
+      );
+    for (const mods of [{ ctrlKey: true }, { ctrlKey: true, shiftKey: true }]) {
+      submitted.length = 0;
+      // The nudge has landed but the interface has not shown it yet; then the undo (or redo).
+      press("ArrowRight");
+      press("z", mods);
+      press("ArrowRight");
+      // The undone step is not brought back: the next nudge starts from what is shown.
+      expect(rounded(findElement(applyOperation(project, submitted[1]!), "a")!.box.x)).toBe(0.102);
+    }
+  });
 });
