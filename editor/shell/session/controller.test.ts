@@ -177,6 +177,24 @@ describe("artboards and selection", () => {
     s.controller.api.toggleSelect(a.id);
     expect(s.controller.api.selection).toEqual([]);
   });
+
+  it("never selects a piece whose adding edit failed", async () => {
+    const s = await setup();
+    await created(s);
+    const api = s.controller.api;
+    const a = createTextElement("A");
+    await api.edit({ type: "element.add", element: a, index: 0 });
+    // An add that cannot apply (the index is past the end), then its caller selects the piece.
+    const lost = createTextElement("B");
+    await api.edit({ type: "element.add", element: lost, index: 5 });
+    expect(s.controller.api.error).not.toBeNull();
+    s.controller.api.select(lost.id);
+    expect(s.controller.api.selection).toEqual([]);
+    s.controller.api.setSelection([a.id, lost.id]);
+    expect(s.controller.api.selection).toEqual([a.id]);
+    s.controller.api.toggleSelect(lost.id);
+    expect(s.controller.api.selection).toEqual([a.id]);
+  });
 });
 
 describe("the thumbnail timer", () => {

@@ -302,6 +302,11 @@ export class SessionController {
     this.changed();
   }
 
+  private existing(ids: readonly Id[]): readonly Id[] {
+    const kept = this.editing.pruneSelection(this.state.project, ids);
+    return kept.length ? kept : NO_SELECTION;
+  }
+
   /** A failed workspace write says that changes are not being saved. */
   private messageFor(error: unknown): UserMessage {
     if (this.savingFailed && error === this.storeFailure) return this.savingFailed;
@@ -1096,16 +1101,17 @@ export class SessionController {
   private bindActions(): SessionController["actions"] {
     const editing = this.editing;
     return {
+      // Only what the document holds: a piece whose adding edit failed is never selected.
       select: (id) => {
-        this.selection = id === null ? NO_SELECTION : [id];
+        this.selection = id === null ? NO_SELECTION : this.existing([id]);
         this.changed();
       },
       toggleSelect: (id) => {
-        this.selection = editing.toggleInList(this.selection, id);
+        this.selection = this.existing(editing.toggleInList(this.selection, id));
         this.changed();
       },
       setSelection: (ids) => {
-        this.selection = ids;
+        this.selection = this.existing(ids);
         this.changed();
       },
       setActiveArtboard: (id) => {
