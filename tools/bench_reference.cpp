@@ -1,7 +1,7 @@
-// Benchmark reference: the smallest WebKitGTK program that shows the same built interface,
-// loaded from the files on disk, with the same first-frame probe as the program.
+// Benchmark reference: the smallest WebKitGTK program that shows a page from the files on disk
+// (the same built interface, or a small page), with the same first-frame probe as the program.
 //
-//   bench_reference <dist folder>
+//   bench_reference <folder holding index.html>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   gtk_init(nullptr, nullptr);
   std::string index = std::filesystem::absolute(std::filesystem::path(argv[1]) / "index.html");
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  vantile::shell::gtk::install_first_frame_probe(content, [] { gtk_main_quit(); });
+  vantile::shell::gtk::install_first_frame_probe(content, {}, [] { gtk_main_quit(); });
   WebKitSettings* settings =
       webkit_settings_new_with_settings("allow-file-access-from-file-urls", TRUE,
                                         "allow-universal-access-from-file-urls", TRUE, nullptr);

@@ -22,6 +22,7 @@ struct Options {
   bool automation = false;
   bool fail_context = false;
   bool first_frame_probe = false;
+  int bench_recents = 0;       // recent projects the welcome screen must list before it counts
   std::string dialog_answers;  // answers the dialogs from this file instead of a person
   // Where every network peer is (libcurl's "host:port:address:port") and who vouches for it.
   std::vector<std::string> connect_to;
@@ -62,6 +63,11 @@ Options parse_options(int argc, char** argv) {
     if (const char* v = value("--test-ca=")) o.ca_file = v;
     if (const char* v = value("--test-update-pubkey=")) o.update_pubkey = v;
     if (const char* v = value("--test-opened=")) o.opened_file = v;
+    if (const char* v = value("--bench-recents=")) {
+      char* end = nullptr;
+      long n = std::strtol(v, &end, 10);
+      if (end != v && *end == '\0' && n >= 0 && n <= 1000) o.bench_recents = static_cast<int>(n);
+    }
   }
 #else
   (void)argc;
@@ -123,8 +129,8 @@ void run(int argc, char** argv) {
   std::unique_ptr<shell::App> app;
   try {
     app = builder.build(std::move(context),
-                        std::make_unique<shell::gtk::GtkBackend>(
-                            shell::gtk::GtkOptions{options.automation, options.first_frame_probe}));
+                        std::make_unique<shell::gtk::GtkBackend>(shell::gtk::GtkOptions{
+                            options.automation, options.first_frame_probe, options.bench_recents}));
   } catch (const std::exception& e) {
     fail(std::string("no se pudo construir la aplicación: ") + e.what());
   }

@@ -4,8 +4,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,9 +15,74 @@
 namespace vantile::shell::gtk {
 namespace {
 
-constexpr const char* kProbeScript =
-    "addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() =>"
-    " window.webkit.messageHandlers.vantileFirstFrame.postMessage(performance.now()))));";
+// Posts "<kind> <performance.now()>" once the frame after the event has been painted. The
+// welcome check runs on every animation frame from the document's start until it passes.
+constexpr const char* kProbeScript = R"js((() => {
+  const post = (m) => window.webkit.messageHandlers.vantileFirstFrame.postMessage(m);
+  const painted = (kind) => requestAnimationFrame(() => requestAnimationFrame(() =>
+    post(kind + ' ' + performance.now())));
+  addEventListener('load', () => painted('first-frame'));
+  const want = WANT_RECENTS;
+  if (want < 0) return;
+  const inFont = (el) => {
+    const style = getComputedStyle(el);
+    return document.fonts.check(style.fontWeight + ' 16px ' + style.fontFamily);
+  };
+  const shown = (el) => el.getClientRects().length > 0 && inFont(el);
+  const ready = () => {
+    if (document.fonts.status !== 'loaded') return false;
+    const heading = [...document.querySelectorAll('h1')]
+      .find((h) => h.textContent === 'Material para tu lanzamiento');
+    const blank = [...document.querySelectorAll('button')]
+      .find((b) => b.textContent.trim() === 'Empezar en blanco');
+    const recents = document.querySelector('.recientes');
+    if (!heading || !blank || !recents || blank.disabled) return false;
+    if (!shown(heading) || !shown(blank)) return false;
+    return want === 0 || recents.querySelectorAll(':scope > ul > li').length >= want;
+  };
+  const check = () => (ready() ? painted('welcome') : requestAnimationFrame(check));
+  requestAnimationFrame(check);
+})();)js";
+
+std::string probe_script(const ProbeOptions& options) {
+  std::string script = kProbeScript;
+  const std::string mark = "WANT_RECENTS";
+  script.replace(script.find(mark), mark.size(),
+                 std::to_string(options.welcome ? std::max(options.recents, 0) : -1));
+  return script;
+}
+
+long wall_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long>(now.tv_sec) * 1000000000L + now.tv_nsec;
+}
+
+struct ProbeState {
+  ProbeOptions options;
+  std::function<void()> done;
+  bool first_frame = false;
+  bool welcome = false;
+};
+
+void report(ProbeState& state, WebKitJavascriptResult* result) {
+  long at = wall_ns();
+  gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  std::string message = text != nullptr ? text : "";
+  g_free(text);
+  auto space = message.find(' ');
+  std::string kind = message.substr(0, space);
+  std::string page_ms = space == std::string::npos ? "0" : message.substr(space + 1);
+  bool* seen = kind == "first-frame" ? &state.first_frame
+               : kind == "welcome"   ? &state.welcome
+                                     : nullptr;
+  if (seen == nullptr || *seen) return;
+  *seen = true;
+  std::printf("%s page-ms %s wall-ns %ld peak-kib %ld\n", kind.c_str(), page_ms.c_str(), at,
+              peak_memory_kib());
+  std::fflush(stdout);
+  if (state.first_frame && (state.welcome || !state.options.welcome)) state.done();
+}
 
 long hwm_of(const std::string& pid) {
   std::ifstream status("/proc/" + pid + "/status");
@@ -52,22 +118,22 @@ long peak_memory_kib() {
   return total;
 }
 
-void install_first_frame_probe(WebKitUserContentManager* content, std::function<void()> done) {
+void install_first_frame_probe(WebKitUserContentManager* content, ProbeOptions options,
+                               std::function<void()> done) {
+  std::string source = probe_script(options);
   WebKitUserScript* script =
-      webkit_user_script_new(kProbeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler(content, "vantileFirstFrame");
-  gpointer callback = give_data<std::function<void()>>(std::move(done));
+  gpointer state = give_data<ProbeState>(ProbeState{options, std::move(done)});
   g_signal_connect_data(
       content, "script-message-received::vantileFirstFrame",
-      G_CALLBACK(+[](WebKitUserContentManager*, gpointer /*result*/, gpointer data) {
-        std::printf("first-frame peak-kib %ld\n", peak_memory_kib());
-        std::fflush(stdout);
-        (*static_cast<std::function<void()>*>(data))();
+      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        report(*static_cast<ProbeState*>(data), result);
       }),
-      callback, [](gpointer data, GClosure*) { (void)take_data<std::function<void()>>(data); },
+      state, [](gpointer data, GClosure*) { (void)take_data<ProbeState>(data); },
       G_CONNECT_DEFAULT);
 }
 

@@ -59,7 +59,10 @@ void GtkBackend::init() {
   webkit_user_content_manager_add_script(content_.get(), user_script.get());
 
 #ifdef VANTILE_AUTOMATION
-  if (options_.first_frame_probe) install_first_frame_probe(content_.get(), [this] { quit(); });
+  if (options_.first_frame_probe) {
+    install_first_frame_probe(content_.get(), ProbeOptions{true, options_.bench_recents},
+                              [this] { quit(); });
+  }
 
   if (options_.automation) {
     install_test_drop();

@@ -23,8 +23,10 @@ namespace vantile::shell::gtk {
 struct GtkOptions {
   // Test-only: lets WebKit's WebDriver drive the window's web view. Release builds never set it.
   bool automation = false;
-  // Benchmark-only: report the first painted frame and peak memory, then quit.
+  // Benchmark-only: report the first painted frame, then the interactive welcome screen with
+  // this many recent projects listed, each with the peak memory; then quit.
   bool first_frame_probe = false;
+  int bench_recents = 0;
 };
 
 class GtkBackend final : public Backend {
