@@ -29,7 +29,8 @@ if [ -z "${DISPLAY:-}" ]; then
   Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp >"$tmp/display" 2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -1 "$tmp/display")"
+  DISPLAY=":$(head -1 "$tmp/display")"
+  export DISPLAY
 fi
 export NO_AT_BRIDGE=1 HOME="$tmp" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
 
