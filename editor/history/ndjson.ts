@@ -125,13 +125,156 @@ function asWritten(read: HistoryEntry): HistoryEntry {
 }
 
 const utf8 = new TextDecoder("utf-8");
+// Lines after the first keep a leading mark, as decoding the whole text at once would.
+const utf8Inner = new TextDecoder("utf-8", { ignoreBOM: true });
+const encoder = new TextEncoder();
 
 /** `decodeHistoryNdjson` of UTF-8 bytes; too long a history is refused before it is decoded. */
 export function decodeHistoryBytes(bytes: Uint8Array): DecodedHistory & { text: string } {
+  checkHistorySize(bytes);
+  const text = utf8.decode(bytes);
+  return { ...decodeHistoryNdjson(text), text };
+}
+
+function checkHistorySize(bytes: Uint8Array): void {
   // A UTF-8 text never decodes to more UTF-16 units than it has bytes.
   if (bytes.length > MAX_HISTORY_CHARS) {
     throw new StoredJsonError(`el historial ocupa más de ${MAX_HISTORY_CHARS} bytes`);
   }
-  const text = utf8.decode(bytes);
-  return { ...decodeHistoryNdjson(text), text };
+}
+
+/**
+ * Calls `visit` with each entry of UTF-8 history bytes and the byte span of its line (the line
+ * feed excluded), reading as `decodeHistoryBytes` does but one line at a time, so the whole
+ * text is never held as a string. Returns the number of skipped lines.
+ */
+function walkHistoryBytes(
+  bytes: Uint8Array,
+  visit: (entry: HistoryEntry, start: number, end: number) => void,
+): number {
+  checkHistorySize(bytes);
+  let skipped = 0;
+  let at = 0;
+  while (at < bytes.length) {
+    if (bytes[at] === 0x0a) {
+      at++;
+      continue;
+    }
+    let end = bytes.indexOf(0x0a, at);
+    if (end < 0) end = bytes.length;
+    // A line feed never occurs inside a UTF-8 sequence, so lines decode on their own.
+    const text = (at === 0 ? utf8 : utf8Inner).decode(bytes.subarray(at, end));
+    let first = 0;
+    let last = text.length - 1;
+    while (first <= last && isBlank(text.charCodeAt(first))) first++;
+    while (last >= first && isBlank(text.charCodeAt(last))) last--;
+    if (first <= last) {
+      const entry = readLine(text, first, last);
+      if (entry) visit(entry, at, end);
+      else skipped++;
+    }
+    at = end + 1;
+  }
+  return skipped;
+}
+
+/** The entries of UTF-8 history bytes, as `decodeHistoryBytes` reads them. */
+export function decodeHistoryLines(bytes: Uint8Array): DecodedHistory {
+  const entries: HistoryEntry[] = [];
+  const skipped = walkHistoryBytes(bytes, (entry) => entries.push(entry));
+  return { entries, skipped };
+}
+
+/** UTF-8 bytes gathered in fixed chunks, joined once at the end. */
+class ByteSink {
+  private static readonly CHUNK = 1 << 20;
+  private readonly chunks: Uint8Array[] = [];
+  private current = new Uint8Array(0);
+  private used = 0;
+  private total = 0;
+
+  text(text: string): void {
+    // Each UTF-16 unit takes at most three bytes.
+    if (this.current.length - this.used < text.length * 3) this.next(text.length * 3);
+    const { written } = encoder.encodeInto(text, this.current.subarray(this.used));
+    this.used += written;
+    this.total += written;
+  }
+
+  bytes(data: Uint8Array): void {
+    if (this.current.length - this.used < data.length) this.next(data.length);
+    this.current.set(data, this.used);
+    this.used += data.length;
+    this.total += data.length;
+  }
+
+  private next(room: number): void {
+    if (this.used > 0) this.chunks.push(this.current.subarray(0, this.used));
+    this.current = new Uint8Array(Math.max(ByteSink.CHUNK, room));
+    this.used = 0;
+  }
+
+  finish(): Uint8Array {
+    if (this.chunks.length === 0) return this.current.subarray(0, this.used);
+    const out = new Uint8Array(this.total);
+    let at = 0;
+    for (const chunk of [...this.chunks, this.current.subarray(0, this.used)]) {
+      out.set(chunk, at);
+      at += chunk.length;
+    }
+    return out;
+  }
+}
+
+/** `encodeNdjson` as UTF-8 bytes, without building the text first. */
+export function encodeNdjsonBytes(entries: readonly HistoryEntry[]): Uint8Array {
+  const sink = new ByteSink();
+  for (const entry of entries) sink.text(encodeEntry(entry) + "\n");
+  return sink.finish();
+}
+
+/**
+ * The bytes `encodeNdjsonBytes` writes for the entries of a history file, taken from the file
+ * itself where its lines are already written that way: a file the session wrote comes back as
+ * it is, without a copy. Fails as `decodeHistoryBytes` does.
+ */
+export function normalizeHistoryBytes(bytes: Uint8Array): Uint8Array {
+  let sink: ByteSink | null = null;
+  // Up to here the bytes are exactly what encoding their entries writes.
+  let verbatimTo = 0;
+  let scratch = new Uint8Array(0);
+  walkHistoryBytes(bytes, (entry, start, end) => {
+    const line = encodeEntry(entry);
+    if (scratch.length < line.length) scratch = new Uint8Array(line.length * 2);
+    let { read, written } = encoder.encodeInto(line, scratch);
+    if (read < line.length) {
+      // Each UTF-16 unit takes at most three bytes.
+      scratch = new Uint8Array(line.length * 3);
+      ({ read, written } = encoder.encodeInto(line, scratch));
+    }
+    const same =
+      written === end - start && bytes[end] === 0x0a && equalBytes(scratch, bytes, start, written);
+    if (sink === null && same && start === verbatimTo) {
+      verbatimTo = end + 1;
+      return;
+    }
+    if (sink === null) {
+      sink = new ByteSink();
+      sink.bytes(bytes.subarray(0, verbatimTo));
+    }
+    if (same) sink.bytes(bytes.subarray(start, end + 1));
+    else {
+      sink.bytes(scratch.subarray(0, written));
+      sink.bytes(LINE_FEED);
+    }
+  });
+  if (sink !== null) return (sink as ByteSink).finish();
+  return verbatimTo === bytes.length ? bytes : bytes.subarray(0, verbatimTo);
+}
+
+const LINE_FEED = Uint8Array.of(0x0a);
+
+function equalBytes(a: Uint8Array, b: Uint8Array, bStart: number, length: number): boolean {
+  for (let i = 0; i < length; i++) if (a[i] !== b[bStart + i]) return false;
+  return true;
 }
