@@ -125,8 +125,6 @@ function asWritten(read: HistoryEntry): HistoryEntry {
 }
 
 const utf8 = new TextDecoder("utf-8");
-// Lines after the first keep a leading mark, as decoding the whole text at once would.
-const utf8Inner = new TextDecoder("utf-8", { ignoreBOM: true });
 const encoder = new TextEncoder();
 
 /** `decodeHistoryNdjson` of UTF-8 bytes; too long a history is refused before it is decoded. */
@@ -162,8 +160,9 @@ function walkHistoryBytes(
     }
     let end = bytes.indexOf(0x0a, at);
     if (end < 0) end = bytes.length;
-    // A line feed never occurs inside a UTF-8 sequence, so lines decode on their own.
-    const text = (at === 0 ? utf8 : utf8Inner).decode(bytes.subarray(at, end));
+    // A line feed never occurs inside a UTF-8 sequence, so lines decode on their own; the
+    // byte-order mark the decoder drops at a line's start is blank to the reader anyway.
+    const text = utf8.decode(bytes.subarray(at, end));
     let first = 0;
     let last = text.length - 1;
     while (first <= last && isBlank(text.charCodeAt(first))) first++;

@@ -3,7 +3,10 @@ import { describe, expect, it } from "vitest";
 import {
   StoredJsonError,
   decodeHistoryBytes,
+  decodeHistoryLines,
   encodeNdjson,
+  encodeNdjsonBytes,
+  normalizeHistoryBytes,
   type HistoryEntry,
   type ProjectManifest,
 } from "../../history";
@@ -81,6 +84,36 @@ const HISTORY_FILES: ReadonlyArray<readonly [string, Uint8Array]> = [
     ]),
   ],
 ];
+
+const many = (count: number, extra: Record<string, unknown> = {}): string =>
+  encodeNdjson(Array.from({ length: count }, (_, i) => line(i + 1, extra)) as never);
+
+// Larger than the writer's chunks, so that lines are gathered across several of them.
+const LARGE_FILES: ReadonlyArray<readonly [string, Uint8Array]> = [
+  ["thousands of lines, one torn midway", enc.encode(`${many(2500)}{"seq":\n${many(2500)}`)],
+  ["a line longer than a chunk", enc.encode(`{x}\n${many(1, { label: "音".repeat(700_000) })}`)],
+  [
+    "wide characters that need three bytes each",
+    enc.encode(`\ufeff${many(50, { label: "音楽".repeat(900) })}`),
+  ],
+];
+
+describe("the history entry's bytes", () => {
+  it("are what encoding the entries read from the file writes", () => {
+    for (const [name, bytes] of [...HISTORY_FILES, ...LARGE_FILES]) {
+      const entries = decodeHistoryBytes(bytes).entries;
+      const written = enc.encode(encodeNdjson(entries));
+      expect(sha(encodeNdjsonBytes(entries)), name).toBe(sha(written));
+      expect(sha(normalizeHistoryBytes(bytes)), name).toBe(sha(written));
+      expect(decodeHistoryLines(bytes).entries, name).toEqual(entries);
+    }
+  });
+
+  it("are the file itself, uncopied, when the session wrote it", () => {
+    const bytes = enc.encode(many(3000));
+    expect(normalizeHistoryBytes(bytes)).toBe(bytes);
+  });
+});
 
 describe("packing a history file's bytes", () => {
   it("writes the archive that packing the entries read from them writes", () => {
