@@ -184,42 +184,63 @@ export function decodeHistoryLines(bytes: Uint8Array): DecodedHistory {
   return { entries, skipped };
 }
 
-/** UTF-8 bytes gathered in fixed chunks, joined once at the end. */
+/** UTF-8 bytes gathered in pieces, joined once at the end. */
 class ByteSink {
   private static readonly CHUNK = 1 << 20;
-  private readonly chunks: Uint8Array[] = [];
+  private readonly pieces: Uint8Array[] = [];
   private current = new Uint8Array(0);
   private used = 0;
   private total = 0;
 
   text(text: string): void {
-    // Each UTF-16 unit takes at most three bytes.
-    if (this.current.length - this.used < text.length * 3) this.next(text.length * 3);
-    const { written } = encoder.encodeInto(text, this.current.subarray(this.used));
-    this.used += written;
-    this.total += written;
+    let from = 0;
+    for (;;) {
+      // encodeInto never splits a character, so the rest always starts at one.
+      const rest = from === 0 ? text : text.slice(from);
+      const { read, written } = encoder.encodeInto(rest, this.current.subarray(this.used));
+      this.used += written;
+      this.total += written;
+      from += read;
+      if (from >= text.length) return;
+      // Room for the rest when it is ASCII, and for at least one character in any case.
+      this.flush();
+      this.current = new Uint8Array(Math.max(ByteSink.CHUNK, text.length - from + 4));
+    }
   }
 
   bytes(data: Uint8Array): void {
-    if (this.current.length - this.used < data.length) this.next(data.length);
+    if (this.current.length - this.used < data.length) {
+      this.flush();
+      this.current = new Uint8Array(Math.max(ByteSink.CHUNK, data.length));
+    }
     this.current.set(data, this.used);
     this.used += data.length;
     this.total += data.length;
   }
 
-  private next(room: number): void {
-    if (this.used > 0) this.chunks.push(this.current.subarray(0, this.used));
-    this.current = new Uint8Array(Math.max(ByteSink.CHUNK, room));
+  /** Takes `data` as it is, without a copy; it must not change before `finish`. */
+  view(data: Uint8Array): void {
+    this.flush();
+    this.pieces.push(data);
+    this.total += data.length;
+  }
+
+  private flush(): void {
+    if (this.used === 0) return;
+    this.pieces.push(this.current.subarray(0, this.used));
+    // The room left stays in use for what comes next.
+    this.current = this.current.subarray(this.used);
     this.used = 0;
   }
 
   finish(): Uint8Array {
-    if (this.chunks.length === 0) return this.current.subarray(0, this.used);
+    this.flush();
+    if (this.pieces.length === 1) return this.pieces[0];
     const out = new Uint8Array(this.total);
     let at = 0;
-    for (const chunk of [...this.chunks, this.current.subarray(0, this.used)]) {
-      out.set(chunk, at);
-      at += chunk.length;
+    for (const piece of this.pieces) {
+      out.set(piece, at);
+      at += piece.length;
     }
     return out;
   }
@@ -238,42 +259,37 @@ export function encodeNdjsonBytes(entries: readonly HistoryEntry[]): Uint8Array 
  * it is, without a copy. Fails as `decodeHistoryBytes` does.
  */
 export function normalizeHistoryBytes(bytes: Uint8Array): Uint8Array {
-  let sink: ByteSink | null = null;
-  // Up to here the bytes are exactly what encoding their entries writes.
-  let verbatimTo = 0;
-  let scratch = new Uint8Array(0);
+  const sink = new ByteSink();
+  // bytes[runStart, runEnd) are lines written as encoding their entries writes them.
+  let runStart = 0;
+  let runEnd = 0;
+  const scratch = new Uint8Array(64 * 1024);
   walkHistoryBytes(bytes, (entry, start, end) => {
-    const line = encodeEntry(entry);
-    if (scratch.length < line.length) scratch = new Uint8Array(line.length * 2);
-    let { read, written } = encoder.encodeInto(line, scratch);
-    if (read < line.length) {
-      // Each UTF-16 unit takes at most three bytes.
-      scratch = new Uint8Array(line.length * 3);
-      ({ read, written } = encoder.encodeInto(line, scratch));
-    }
-    const same =
-      written === end - start && bytes[end] === 0x0a && equalBytes(scratch, bytes, start, written);
-    if (sink === null && same && start === verbatimTo) {
-      verbatimTo = end + 1;
+    const line = encodeEntry(entry) + "\n";
+    const fits = line.length <= scratch.length ? encoder.encodeInto(line, scratch) : null;
+    const encoded =
+      fits && fits.read === line.length ? scratch.subarray(0, fits.written) : encoder.encode(line);
+    // Past the last byte there is no line feed, so a last line without one never matches.
+    const same = encoded.length === end + 1 - start && equalBytes(encoded, bytes, start);
+    if (same && start === runEnd) {
+      runEnd = end + 1;
       return;
     }
-    if (sink === null) {
-      sink = new ByteSink();
-      sink.bytes(bytes.subarray(0, verbatimTo));
-    }
-    if (same) sink.bytes(bytes.subarray(start, end + 1));
-    else {
-      sink.bytes(scratch.subarray(0, written));
-      sink.bytes(LINE_FEED);
+    if (runEnd > runStart) sink.view(bytes.subarray(runStart, runEnd));
+    if (same) {
+      runStart = start;
+      runEnd = end + 1;
+    } else {
+      sink.bytes(encoded);
+      runStart = runEnd = -1;
     }
   });
-  if (sink !== null) return (sink as ByteSink).finish();
-  return verbatimTo === bytes.length ? bytes : bytes.subarray(0, verbatimTo);
+  if (runEnd > runStart) sink.view(bytes.subarray(runStart, runEnd));
+  const out = sink.finish();
+  return out.length === bytes.length && runStart === 0 ? bytes : out;
 }
 
-const LINE_FEED = Uint8Array.of(0x0a);
-
-function equalBytes(a: Uint8Array, b: Uint8Array, bStart: number, length: number): boolean {
-  for (let i = 0; i < length; i++) if (a[i] !== b[bStart + i]) return false;
+function equalBytes(a: Uint8Array, b: Uint8Array, bStart: number): boolean {
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[bStart + i]) return false;
   return true;
 }

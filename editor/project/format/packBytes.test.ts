@@ -69,6 +69,12 @@ const HISTORY_FILES: ReadonlyArray<readonly [string, Uint8Array]> = [
     "escapes written differently",
     enc.encode(`${JSON.stringify(line(5)).replace("ñ", "\\u00f1")}\n`),
   ],
+  [
+    "lines as written between lines written otherwise",
+    enc.encode(
+      `${JSON.stringify(line(7), null, 1).replace(/\n/g, "")}\n${canonical}{"seq":8,"op":{"type":"x"},"kind":"do"}\n${canonical}`,
+    ),
+  ],
   ["no final line feed", enc.encode(canonical.slice(0, -1))],
   [
     "malformed UTF-8 at a line's end and a mark inside",
