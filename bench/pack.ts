@@ -1,5 +1,6 @@
 // Packing and unpacking a large project against Info-ZIP on the same files, as time ratios,
-// with peak memory. Goal: packing at most 1.2 × `zip -6 -X`, unpacking at most 1.5 × `unzip`.
+// with peak memory. Goal: packing at most 1.2 × `zip -6 -X`, unpacking at most 1.5 × `unzip`,
+// and a peak at most twice the project's size above an idle run of this script.
 //   npx tsx bench/pack.ts            the comparison
 //   npx tsx bench/pack.ts --child    one operation in a fresh process, to measure its memory
 import { execFileSync } from "node:child_process";
@@ -166,7 +167,9 @@ function main(): void {
   const root = mkdtempSync(join(tmpdir(), "vantile-bench-"));
   try {
     const ws = join(root, "ws");
-    writeWorkspace(ws, workspaceFiles());
+    const files = workspaceFiles();
+    const projectMiB = [...files.values()].reduce((n, f) => n + f.length, 0) / 1024 / 1024;
+    writeWorkspace(ws, files);
     const ours = join(root, "ours.vantile");
     const theirs = join(root, "theirs.zip");
     const entries = ["manifest.json", "document.json", "history.ndjson", "assets", "thumbnail.png"];
@@ -211,6 +214,11 @@ function main(): void {
     console.log(
       `peak memory: pack ${memPack.toFixed(0)} MiB, pack from entries ${memParsed.toFixed(0)} MiB, unpack ${memUnpack.toFixed(0)} MiB ` +
         `(an idle run of this script: ${memBase.toFixed(0)} MiB); zip ${memZip.toFixed(1)} MiB, unzip ${memUnzip.toFixed(1)} MiB`,
+    );
+    const above = (peak: number) => ((peak - memBase) / projectMiB).toFixed(2);
+    console.log(
+      `peak above idle per MiB of project (${projectMiB.toFixed(1)} MiB): pack ${above(memPack)}, ` +
+        `pack from entries ${above(memParsed)}, unpack ${above(memUnpack)} (goal <= 2.00)`,
     );
   } finally {
     rmSync(root, { recursive: true, force: true });
