@@ -160,21 +160,42 @@ function walkHistoryBytes(
     }
     let end = bytes.indexOf(0x0a, at);
     if (end < 0) end = bytes.length;
-    // A line feed never occurs inside a UTF-8 sequence, so lines decode on their own; the
-    // byte-order mark the decoder drops at a line's start is blank to the reader anyway.
-    const text = utf8.decode(bytes.subarray(at, end));
-    let first = 0;
-    let last = text.length - 1;
-    while (first <= last && isBlank(text.charCodeAt(first))) first++;
-    while (last >= first && isBlank(text.charCodeAt(last))) last--;
+    // Blanks are trimmed and hopeless lines dropped on the bytes, as the text reader does on
+    // characters: a file of millions of short lines is never decoded line by line.
+    let first = at;
+    let last = end - 1;
+    while (first <= last && blankBytes(bytes, first, 1) > 0) first += blankBytes(bytes, first, 1);
+    while (last >= first && blankBytes(bytes, last, -1) > 0) last -= blankBytes(bytes, last, -1);
     if (first <= last) {
-      const entry = readLine(text, first, last);
+      // A UTF-16 text is never longer than its UTF-8 bytes, so a short span is a short line.
+      const hopeless =
+        last - first + 1 < MIN_ENTRY_LENGTH || bytes[first] !== 0x7b || bytes[last] !== 0x7d;
+      // A line feed never occurs inside a UTF-8 sequence, so a line decodes on its own.
+      const text = hopeless ? "" : utf8.decode(bytes.subarray(first, last + 1));
+      const entry = hopeless ? null : readLine(text, 0, text.length - 1);
       if (entry) visit(entry, at, end);
       else skipped++;
     }
     at = end + 1;
   }
   return skipped;
+}
+
+/**
+ * The length of the blank that starts (`step` 1) or ends (`step` -1) at `at`: an ASCII blank
+ * or a whole byte-order mark, which the reader takes as blank; 0 when there is none.
+ */
+function blankBytes(bytes: Uint8Array, at: number, step: 1 | -1): number {
+  const c = bytes[at];
+  if (c === 0x20 || c === 0x09 || c === 0x0d || c === 0x0b || c === 0x0c) return 1;
+  // A mark's first byte never continues a sequence, so a whole mark always decodes as one.
+  if (
+    step === 1
+      ? c === 0xef && bytes[at + 1] === 0xbb && bytes[at + 2] === 0xbf
+      : c === 0xbf && bytes[at - 1] === 0xbb && bytes[at - 2] === 0xef
+  )
+    return 3;
+  return 0;
 }
 
 /** The entries of UTF-8 history bytes, as `decodeHistoryBytes` reads them. */

@@ -75,6 +75,16 @@ const HISTORY_FILES: ReadonlyArray<readonly [string, Uint8Array]> = [
       `${JSON.stringify(line(7), null, 1).replace(/\n/g, "")}\n${canonical}{"seq":8,"op":{"type":"x"},"kind":"do"}\n${canonical}`,
     ),
   ],
+  [
+    "blanks and marks around lines, short lines, a mark cut short",
+    Uint8Array.from([
+      ...enc.encode(`\t\ufeff ${canonical.trimEnd()}\ufeff \r\nx\n{}\n \ufeff\n\v\f\n`),
+      ...[0xef, 0xbb],
+      ...enc.encode(canonical),
+      ...enc.encode(`${canonical.trimEnd()}`),
+      ...[0xef, 0xbb, 0x0a],
+    ]),
+  ],
   ["no final line feed", enc.encode(canonical.slice(0, -1))],
   [
     "malformed UTF-8 at a line's end and a mark inside",
