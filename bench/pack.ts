@@ -1,5 +1,6 @@
 // Packing and unpacking a large project against Info-ZIP on the same files, as time ratios,
-// with peak memory. Goal: packing at most 1.2 × `zip -6 -X`, unpacking at most 1.5 × `unzip`.
+// with peak memory. Goal: packing at most 1.2 × `zip -6 -X`, unpacking at most 1.5 × `unzip`,
+// and a peak at most twice the project's size above an idle run of this script.
 //   npx tsx bench/pack.ts            the comparison
 //   npx tsx bench/pack.ts --child    one operation in a fresh process, to measure its memory
 import { execFileSync } from "node:child_process";
@@ -8,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { fileURLToPath } from "node:url";
-import type { HistoryEntry, ProjectManifest } from "../editor/history";
+import { decodeHistoryLines, encodeNdjsonBytes, type ProjectManifest } from "../editor/history";
 import { artboard, textElement } from "../editor/model/testing";
 import {
   packProject,
@@ -92,21 +93,23 @@ function writeWorkspace(dir: string, files: Map<string, Uint8Array>): void {
   for (const [name, data] of files) writeFileSync(join(dir, name), data);
 }
 
-/** Ours, with the same disk work as Info-ZIP: read the workspace, pack, write the file. */
-function packFromDisk(dir: string, out: string): void {
-  const read = (name: string) => new Uint8Array(readFileSync(join(dir, name)));
+// Buffers read from disk are Uint8Arrays already: wrapping them again would copy every file.
+const readBytes = (path: string): Uint8Array => readFileSync(path);
+
+/**
+ * Ours, with the same disk work as Info-ZIP: read the workspace, pack, write the file. The
+ * history goes in as the file's bytes, or (`parsed`) as entries read from them first.
+ */
+function packFromDisk(dir: string, out: string, parsed = false): void {
+  const read = (name: string) => readBytes(join(dir, name));
   const dec = new TextDecoder();
   const assets: Record<string, Uint8Array> = {};
   for (const name of readdirSync(join(dir, "assets")).sort()) assets[name] = read(`assets/${name}`);
-  const history = dec
-    .decode(read("history.ndjson"))
-    .split("\n")
-    .filter((l) => l !== "")
-    .map((l) => JSON.parse(l) as HistoryEntry);
+  const historyBytes = read("history.ndjson");
   const bundle: PackInput = {
     manifest: JSON.parse(dec.decode(read("manifest.json"))) as ProjectManifest,
     document: JSON.parse(dec.decode(read("document.json"))) as StoredDocument,
-    history,
+    history: parsed ? decodeHistoryLines(historyBytes).entries : historyBytes,
     assets,
     thumbnail: read("thumbnail.png"),
     previews: {},
@@ -116,15 +119,12 @@ function packFromDisk(dir: string, out: string): void {
 
 /** Ours, with the same disk work as unzip: read the file, unpack, write every entry out. */
 function unpackToDisk(archive: string, dir: string): void {
-  const bundle = unpackProject(new Uint8Array(readFileSync(archive)));
-  const enc = new TextEncoder();
+  const bundle = unpackProject(readBytes(archive));
   mkdirSync(join(dir, "assets"), { recursive: true });
   writeFileSync(join(dir, "manifest.json"), JSON.stringify(bundle.manifest, null, 2));
   writeFileSync(join(dir, "document.json"), JSON.stringify(bundle.document));
-  writeFileSync(
-    join(dir, "history.ndjson"),
-    enc.encode(bundle.history.map((e) => JSON.stringify(e)).join("\n") + "\n"),
-  );
+  // As the session writes a history it opens.
+  writeFileSync(join(dir, "history.ndjson"), encodeNdjsonBytes(bundle.history));
   for (const [id, data] of Object.entries(bundle.assets))
     writeFileSync(join(dir, "assets", id), data);
   if (bundle.thumbnail) writeFileSync(join(dir, "thumbnail.png"), bundle.thumbnail);
@@ -159,6 +159,7 @@ function peakMiB(command: string[]): number {
 
 function child(op: string, a: string, b: string): void {
   if (op === "pack") packFromDisk(a, b);
+  else if (op === "pack-parsed") packFromDisk(a, b, true);
   else if (op === "unpack") unpackToDisk(a, b);
 }
 
@@ -166,7 +167,9 @@ function main(): void {
   const root = mkdtempSync(join(tmpdir(), "vantile-bench-"));
   try {
     const ws = join(root, "ws");
-    writeWorkspace(ws, workspaceFiles());
+    const files = workspaceFiles();
+    const projectMiB = [...files.values()].reduce((n, f) => n + f.length, 0) / 1024 / 1024;
+    writeWorkspace(ws, files);
     const ours = join(root, "ours.vantile");
     const theirs = join(root, "theirs.zip");
     const entries = ["manifest.json", "document.json", "history.ndjson", "assets", "thumbnail.png"];
@@ -174,6 +177,7 @@ function main(): void {
     const unzipTo = (dir: string) => ["unzip", "-q", "-o", ours, "-d", dir];
 
     const packOurs = timed(() => packFromDisk(ws, ours));
+    const packParsed = timed(() => packFromDisk(ws, join(root, "parsed.vantile"), true));
     const packZip = timed(() => {
       rmSync(theirs, { force: true });
       execFileSync(zip[0], zip.slice(1), { cwd: ws });
@@ -186,6 +190,7 @@ function main(): void {
     const tsx = ["npx", "tsx", self, "--child"];
     const memBase = peakMiB([...tsx, "none", "", ""]);
     const memPack = peakMiB([...tsx, "pack", ws, join(root, "m.vantile")]);
+    const memParsed = peakMiB([...tsx, "pack-parsed", ws, join(root, "m2.vantile")]);
     const memUnpack = peakMiB([...tsx, "unpack", ours, join(root, "m-out")]);
     rmSync(theirs, { force: true });
     const memZip = peakMiB(["sh", "-c", `cd "${ws}" && ${zip.join(" ")}`]);
@@ -201,11 +206,19 @@ function main(): void {
       `pack   ours ${ms(packOurs)} vs zip -6 -X ${ms(packZip)}: ratio ${(packOurs / packZip).toFixed(2)} (goal <= 1.20)`,
     );
     console.log(
+      `pack from entries ours ${ms(packParsed)} vs zip -6 -X ${ms(packZip)}: ratio ${(packParsed / packZip).toFixed(2)}`,
+    );
+    console.log(
       `unpack ours ${ms(unpackOurs)} vs unzip ${ms(unpackZip)}: ratio ${(unpackOurs / unpackZip).toFixed(2)} (goal <= 1.50)`,
     );
     console.log(
-      `peak memory: pack ${memPack.toFixed(0)} MiB, unpack ${memUnpack.toFixed(0)} MiB ` +
+      `peak memory: pack ${memPack.toFixed(0)} MiB, pack from entries ${memParsed.toFixed(0)} MiB, unpack ${memUnpack.toFixed(0)} MiB ` +
         `(an idle run of this script: ${memBase.toFixed(0)} MiB); zip ${memZip.toFixed(1)} MiB, unzip ${memUnzip.toFixed(1)} MiB`,
+    );
+    const above = (peak: number) => ((peak - memBase) / projectMiB).toFixed(2);
+    console.log(
+      `peak above idle per MiB of project (${projectMiB.toFixed(1)} MiB): pack ${above(memPack)}, ` +
+        `pack from entries ${above(memParsed)}, unpack ${above(memUnpack)} (goal <= 2.00)`,
     );
   } finally {
     rmSync(root, { recursive: true, force: true });

@@ -17,7 +17,15 @@ export { recordEdit, redoStep, undoStep } from "./record";
 export { replayHistory, restoreBatch } from "./replay";
 export { flushableCount, snapshotDue } from "./flushRule";
 export type { DecodedHistory } from "./ndjson";
-export { MAX_HISTORY_CHARS, decodeHistoryBytes, decodeHistoryNdjson, encodeNdjson } from "./ndjson";
+export {
+  MAX_HISTORY_CHARS,
+  decodeHistoryBytes,
+  decodeHistoryLines,
+  decodeHistoryNdjson,
+  encodeNdjson,
+  encodeNdjsonBytes,
+  normalizeHistoryBytes,
+} from "./ndjson";
 export {
   MAX_JSON_DEPTH,
   MAX_JSON_FILE_BYTES,

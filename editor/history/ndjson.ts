@@ -125,13 +125,192 @@ function asWritten(read: HistoryEntry): HistoryEntry {
 }
 
 const utf8 = new TextDecoder("utf-8");
+const encoder = new TextEncoder();
 
 /** `decodeHistoryNdjson` of UTF-8 bytes; too long a history is refused before it is decoded. */
 export function decodeHistoryBytes(bytes: Uint8Array): DecodedHistory & { text: string } {
+  checkHistorySize(bytes);
+  const text = utf8.decode(bytes);
+  return { ...decodeHistoryNdjson(text), text };
+}
+
+function checkHistorySize(bytes: Uint8Array): void {
   // A UTF-8 text never decodes to more UTF-16 units than it has bytes.
   if (bytes.length > MAX_HISTORY_CHARS) {
     throw new StoredJsonError(`el historial ocupa más de ${MAX_HISTORY_CHARS} bytes`);
   }
-  const text = utf8.decode(bytes);
-  return { ...decodeHistoryNdjson(text), text };
+}
+
+/**
+ * Calls `visit` with each entry of UTF-8 history bytes and the byte span of its line (the line
+ * feed excluded), reading as `decodeHistoryBytes` does but one line at a time, so the whole
+ * text is never held as a string. Returns the number of skipped lines.
+ */
+function walkHistoryBytes(
+  bytes: Uint8Array,
+  visit: (entry: HistoryEntry, start: number, end: number) => void,
+): number {
+  checkHistorySize(bytes);
+  let skipped = 0;
+  let at = 0;
+  while (at < bytes.length) {
+    if (bytes[at] === 0x0a) {
+      at++;
+      continue;
+    }
+    let end = bytes.indexOf(0x0a, at);
+    if (end < 0) end = bytes.length;
+    // Blanks are trimmed and hopeless lines dropped on the bytes, as the text reader does on
+    // characters: a file of millions of short lines is never decoded line by line.
+    let first = at;
+    let last = end - 1;
+    while (first <= last && blankBytes(bytes, first, 1) > 0) first += blankBytes(bytes, first, 1);
+    while (last >= first && blankBytes(bytes, last, -1) > 0) last -= blankBytes(bytes, last, -1);
+    if (first <= last) {
+      // A UTF-16 text is never longer than its UTF-8 bytes, so a short span is a short line.
+      const hopeless =
+        last - first + 1 < MIN_ENTRY_LENGTH || bytes[first] !== 0x7b || bytes[last] !== 0x7d;
+      // A line feed never occurs inside a UTF-8 sequence, so a line decodes on its own.
+      const text = hopeless ? "" : utf8.decode(bytes.subarray(first, last + 1));
+      const entry = hopeless ? null : readLine(text, 0, text.length - 1);
+      if (entry) visit(entry, at, end);
+      else skipped++;
+    }
+    at = end + 1;
+  }
+  return skipped;
+}
+
+/**
+ * The length of the blank that starts (`step` 1) or ends (`step` -1) at `at`: an ASCII blank
+ * or a whole byte-order mark, which the reader takes as blank; 0 when there is none.
+ */
+function blankBytes(bytes: Uint8Array, at: number, step: 1 | -1): number {
+  const c = bytes[at];
+  if (c === 0x20 || c === 0x09 || c === 0x0d || c === 0x0b || c === 0x0c) return 1;
+  // A mark's first byte never continues a sequence, so a whole mark always decodes as one.
+  if (
+    step === 1
+      ? c === 0xef && bytes[at + 1] === 0xbb && bytes[at + 2] === 0xbf
+      : c === 0xbf && bytes[at - 1] === 0xbb && bytes[at - 2] === 0xef
+  )
+    return 3;
+  return 0;
+}
+
+/** The entries of UTF-8 history bytes, as `decodeHistoryBytes` reads them. */
+export function decodeHistoryLines(bytes: Uint8Array): DecodedHistory {
+  const entries: HistoryEntry[] = [];
+  const skipped = walkHistoryBytes(bytes, (entry) => entries.push(entry));
+  return { entries, skipped };
+}
+
+/** UTF-8 bytes gathered in pieces, joined once at the end. */
+class ByteSink {
+  private static readonly CHUNK = 1 << 20;
+  private readonly pieces: Uint8Array[] = [];
+  private current = new Uint8Array(0);
+  private used = 0;
+  private total = 0;
+
+  text(text: string): void {
+    let from = 0;
+    for (;;) {
+      // encodeInto never splits a character, so the rest always starts at one.
+      const rest = from === 0 ? text : text.slice(from);
+      const { read, written } = encoder.encodeInto(rest, this.current.subarray(this.used));
+      this.used += written;
+      this.total += written;
+      from += read;
+      if (from >= text.length) return;
+      // Room for the rest when it is ASCII, and for at least one character in any case.
+      this.flush();
+      this.current = new Uint8Array(Math.max(ByteSink.CHUNK, text.length - from + 4));
+    }
+  }
+
+  bytes(data: Uint8Array): void {
+    if (this.current.length - this.used < data.length) {
+      this.flush();
+      this.current = new Uint8Array(Math.max(ByteSink.CHUNK, data.length));
+    }
+    this.current.set(data, this.used);
+    this.used += data.length;
+    this.total += data.length;
+  }
+
+  /** Takes `data` as it is, without a copy; it must not change before `finish`. */
+  view(data: Uint8Array): void {
+    this.flush();
+    this.pieces.push(data);
+    this.total += data.length;
+  }
+
+  private flush(): void {
+    if (this.used === 0) return;
+    this.pieces.push(this.current.subarray(0, this.used));
+    // The room left stays in use for what comes next.
+    this.current = this.current.subarray(this.used);
+    this.used = 0;
+  }
+
+  finish(): Uint8Array {
+    this.flush();
+    if (this.pieces.length === 1) return this.pieces[0];
+    const out = new Uint8Array(this.total);
+    let at = 0;
+    for (const piece of this.pieces) {
+      out.set(piece, at);
+      at += piece.length;
+    }
+    return out;
+  }
+}
+
+/** `encodeNdjson` as UTF-8 bytes, without building the text first. */
+export function encodeNdjsonBytes(entries: readonly HistoryEntry[]): Uint8Array {
+  const sink = new ByteSink();
+  for (const entry of entries) sink.text(encodeEntry(entry) + "\n");
+  return sink.finish();
+}
+
+/**
+ * The bytes `encodeNdjsonBytes` writes for the entries of a history file, taken from the file
+ * itself where its lines are already written that way: a file the session wrote comes back as
+ * it is, without a copy. Fails as `decodeHistoryBytes` does.
+ */
+export function normalizeHistoryBytes(bytes: Uint8Array): Uint8Array {
+  const sink = new ByteSink();
+  // bytes[runStart, runEnd) are lines written as encoding their entries writes them.
+  let runStart = 0;
+  let runEnd = 0;
+  const scratch = new Uint8Array(64 * 1024);
+  walkHistoryBytes(bytes, (entry, start, end) => {
+    const line = encodeEntry(entry) + "\n";
+    const fits = line.length <= scratch.length ? encoder.encodeInto(line, scratch) : null;
+    const encoded =
+      fits && fits.read === line.length ? scratch.subarray(0, fits.written) : encoder.encode(line);
+    // Past the last byte there is no line feed, so a last line without one never matches.
+    const same = encoded.length === end + 1 - start && equalBytes(encoded, bytes, start);
+    if (same && start === runEnd) {
+      runEnd = end + 1;
+      return;
+    }
+    if (runEnd > runStart) sink.view(bytes.subarray(runStart, runEnd));
+    if (same) {
+      runStart = start;
+      runEnd = end + 1;
+    } else {
+      sink.bytes(encoded);
+      runStart = runEnd = -1;
+    }
+  });
+  if (runEnd > runStart) sink.view(bytes.subarray(runStart, runEnd));
+  const out = sink.finish();
+  return out.length === bytes.length && runStart === 0 ? bytes : out;
+}
+
+function equalBytes(a: Uint8Array, b: Uint8Array, bStart: number): boolean {
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[bStart + i]) return false;
+  return true;
 }

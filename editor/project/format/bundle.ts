@@ -21,7 +21,12 @@ export interface ProjectBundle extends SessionBundle {
 export interface PackInput {
   readonly manifest: ProjectManifest | StoredManifest;
   readonly document: StoredDocument | Project;
-  readonly history: readonly HistoryEntry[];
+  /**
+   * The entries, or the bytes of a workspace's "history.ndjson": its lines are written as
+   * they stand where they are what the entries read from them encode to, and encoded again
+   * otherwise, so either form packs to the same file without holding every entry at once.
+   */
+  readonly history: readonly HistoryEntry[] | Uint8Array;
   /** In the order they are to be written. */
   readonly assets: ByteMap;
   readonly thumbnail?: Uint8Array | null;

@@ -1,4 +1,4 @@
-import { encodeNdjson } from "../../history";
+import { encodeNdjsonBytes, normalizeHistoryBytes } from "../../history";
 import { writeZip, type ZipInputEntry } from "../zip/zipWriter";
 import type { PackInput } from "./bundle";
 import {
@@ -30,7 +30,14 @@ export function packProject(bundle: PackInput, options: PackOptions = {}): Uint8
       deflate: true,
     },
     { name: DOCUMENT_FILE, data: encoder.encode(JSON.stringify(document)), deflate: true },
-    { name: HISTORY_FILE, data: encoder.encode(encodeNdjson(bundle.history)), deflate: true },
+    {
+      name: HISTORY_FILE,
+      data:
+        bundle.history instanceof Uint8Array
+          ? normalizeHistoryBytes(bundle.history)
+          : encodeNdjsonBytes(bundle.history),
+      deflate: true,
+    },
   ];
   for (const [id, data] of Object.entries(bundle.assets)) {
     entries.push({ name: ASSETS_PREFIX + id, data, deflate: false });

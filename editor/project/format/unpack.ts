@@ -1,7 +1,7 @@
 import {
   MAX_JSON_FILE_BYTES,
   StoredJsonError,
-  decodeHistoryBytes,
+  decodeHistoryLines,
   parseStoredJson,
   type HistoryEntry,
   type ProjectManifest,
@@ -54,7 +54,7 @@ function parseJson(bytes: Uint8Array, file: string): unknown {
 function readHistory(bytes: Uint8Array | undefined): HistoryEntry[] {
   if (!bytes) return [];
   try {
-    return decodeHistoryBytes(bytes).entries;
+    return decodeHistoryLines(bytes).entries;
   } catch (error) {
     if (error instanceof StoredJsonError) throw new CorruptFileError(error.message);
     throw error;
