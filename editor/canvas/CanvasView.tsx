@@ -16,6 +16,7 @@ import { SelectionOverlay } from "./SelectionOverlay";
 import type { PointerContext } from "./pointer";
 import { CanvasPointer, rotateSideFor, singleFrame } from "./pointer";
 import { GRAB_MARGIN } from "./steps";
+import { MoveThrottle } from "./moveThrottle";
 
 export interface CanvasViewProps {
   readonly project: Project;
@@ -59,6 +60,8 @@ export function CanvasView(props: CanvasViewProps) {
   // Another artboard starts afresh: no entered group, no gesture, whoever keeps the view.
   const machine = useMemo(() => new CanvasPointer(() => latest.current), [artboard.id]);
   const view = useSyncExternalStore(machine.subscribe, () => machine.view);
+  const moves = useMemo(() => new MoveThrottle((p, keys) => machine.move(p, keys)), [machine]);
+  useEffect(() => () => moves.drop(), [moves]);
 
   useEffect(() => {
     const element = canvas.current;
@@ -82,6 +85,7 @@ export function CanvasView(props: CanvasViewProps) {
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== "Escape" || !machine.active) return;
+      moves.drop();
       machine.cancel();
       releaseCapture();
       event.preventDefault();
@@ -89,7 +93,7 @@ export function CanvasView(props: CanvasViewProps) {
     };
     window.addEventListener("keydown", onKey, true);
     return () => window.removeEventListener("keydown", onKey, true);
-  }, [machine]);
+  }, [machine, moves]);
 
   function releaseCapture() {
     const element = area.current;
@@ -108,6 +112,7 @@ export function CanvasView(props: CanvasViewProps) {
     if (event.button !== 0) return;
     const p = pointOf(event);
     if (p === null) return;
+    moves.flush();
     if (machine.press(p, event)) {
       event.currentTarget.setPointerCapture(event.pointerId);
       captured.current = event.pointerId;
@@ -115,9 +120,10 @@ export function CanvasView(props: CanvasViewProps) {
   };
   const onPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {
     const p = pointOf(event);
-    if (p !== null) machine.move(p, event);
+    if (p !== null) moves.move(p, event);
   };
   const onPointerEnd = () => {
+    moves.flush();
     machine.release();
     releaseCapture();
   };

@@ -76,6 +76,15 @@ export function singleFrame(
   return selection.length === 1 ? elementFrame(project, artboard, selection[0]!) : null;
 }
 
+function sameGuides(a: readonly SnapGuide[], b: readonly SnapGuide[]): boolean {
+  if (a === b) return true;
+  if (a.length !== b.length) return false;
+  return a.every((g, i) => {
+    const h = b[i]!;
+    return g.axis === h.axis && g.position === h.position && g.start === h.start && g.end === h.end;
+  });
+}
+
 export class CanvasPointer {
   private gesture: Gesture = IDLE;
   private current: PointerView = {
@@ -104,6 +113,10 @@ export class CanvasPointer {
   };
 
   private update(patch: Partial<PointerView>): void {
+    // Each step builds its guides afresh; the same lines again are no change for the overlay.
+    if (patch.guides !== undefined && sameGuides(patch.guides, this.current.guides)) {
+      patch = { ...patch, guides: this.current.guides };
+    }
     const next = { ...this.current, ...patch };
     const keys = Object.keys(patch) as (keyof PointerView)[];
     if (keys.every((k) => next[k] === this.current[k])) return;

@@ -227,6 +227,23 @@ describe("pointer gestures", () => {
     expect(h.pointer.view.guides).toEqual([]);
   });
 
+  it("tells the overlay of a drag's moves only when its guides or state change", () => {
+    const h = new Harness(card());
+    let told = 0;
+    h.pointer.subscribe(() => told++);
+    h.down(0.2, 0.2);
+    // Free moves, no guides: only the start of the drag is news.
+    for (const dx of [0.01, 0.02, 0.03]) h.move(0.2 + dx, 0.2, FREE);
+    expect(told).toBe(1);
+    // Snapped to the left edge twice at the same line, then free again.
+    h.move(0.105, 0.2);
+    h.move(0.104, 0.2);
+    h.move(0.3, 0.3, FREE);
+    expect(told).toBe(3);
+    h.up();
+    expect(told).toBe(4);
+  });
+
   it("stops submitting when the dragged element disappears", () => {
     const h = new Harness(card());
     h.down(0.2, 0.2);

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { memo, useState } from "react";
 import type { Artboard, AspectPreset, Id, Project } from "../../model";
 import { ASPECT_PRESETS } from "../../model";
 import { RatioGlyph, useConfirm } from "../../shell";
@@ -19,8 +19,25 @@ export interface FormatsBarProps {
   onZoom: (zoom: number) => void;
 }
 
+/**
+ * The bar reads only the project's formats: an edit of the elements (every step of a drag) does
+ * not draw it again.
+ */
+function sameFormats(a: FormatsBarProps, b: FormatsBarProps): boolean {
+  const keys = Object.keys(b) as (keyof FormatsBarProps)[];
+  return (
+    Object.keys(a).length === keys.length &&
+    keys.every((k) =>
+      k === "project"
+        ? a.project.artboards === b.project.artboards &&
+          a.project.primaryArtboardId === b.project.primaryArtboardId
+        : Object.is(a[k], b[k]),
+    )
+  );
+}
+
 /** The project's formats above the canvas, the preset chooser and the zoom. */
-export function FormatsBar(props: FormatsBarProps) {
+export const FormatsBar = memo(function FormatsBar(props: FormatsBarProps) {
   const { project, activo, busy, onSelect, onAdd, zoom, onZoom } = props;
   const [choosing, setChoosing] = useState(false);
   const confirmar = useConfirm();
@@ -83,4 +100,4 @@ export function FormatsBar(props: FormatsBarProps) {
       </div>
     </div>
   );
-}
+}, sameFormats);
