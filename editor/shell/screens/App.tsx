@@ -58,7 +58,9 @@ export function App(): ReactNode {
 
   // Any change of the project value picks the screen; the back button only shows the welcome.
   useEffect(() => {
-    setScreen(project ? { kind: "editor" } : { kind: "welcome" });
+    const kind = project ? "editor" : "welcome";
+    // The same screen keeps its object, so an edit does not render the whole editor twice.
+    setScreen((old) => (old.kind === kind ? old : { kind }));
   }, [project]);
 
   // The window listeners are registered once and act on the latest state through these.
