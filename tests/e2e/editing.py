@@ -25,14 +25,19 @@ def add_from_menu(j, label):
     j.d.click(j.wait_for("//*[@role='menuitem'][.//span[normalize-space()='%s']]" % label))
 
 
-def add_text(j, text):
-    """Adds a text element and types its content into the inspector."""
-    add_from_menu(j, "Texto")
+def replace_text(j, text):
+    """Types over the selected text element's content in the inspector."""
     area = j.wait_for(TEXT_AREA)
     j.d.click(area)
     j.d.keys((CONTROL, "a"))
     j.d.type(area, text)
     wait_until("the typed text", lambda: j.d.prop(area, "value") == text)
+
+
+def add_text(j, text):
+    """Adds a text element and types its content into the inspector."""
+    add_from_menu(j, "Texto")
+    replace_text(j, text)
 
 
 def add_sticker(j, query, name):

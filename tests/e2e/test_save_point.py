@@ -74,11 +74,7 @@ class SavePoint(Journey):
         self.drop(image)
         wait_until("the dropped image", lambda: len(e.layers(self)) == 2)
         self.assertEqual(e.text_of_layer(self, "Texto"), "Antes")
-        area = self.wait_for(e.TEXT_AREA)
-        d.click(area)
-        d.keys((CONTROL, "a"))
-        d.type(area, "Después")
-        wait_until("the new text", lambda: d.prop(area, "value") == "Después")
+        e.replace_text(self, "Después")
 
         # Saved, the file holds all of it.
         d.click(d.find(BOARDS))

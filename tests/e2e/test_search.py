@@ -211,11 +211,7 @@ class Search(Journey):
 
         # Edit the title, add a sticker from the gallery; undo takes the sticker, redo returns it.
         self.assertEqual(e.text_of_layer(self, "Título"), "Luz de agosto")
-        area = self.wait_for(e.TEXT_AREA)
-        d.click(area)
-        d.keys((CONTROL, "a"))
-        d.type(area, "Luz de septiembre")
-        wait_until("the new title", lambda: d.prop(area, "value") == "Luz de septiembre")
+        e.replace_text(self, "Luz de septiembre")
         e.gallery(self)
         e.add_sticker(self, "fuego", "Fuego")
         wait_until("the sticker", lambda: e.layers(self) == ["Fuego", *card])
