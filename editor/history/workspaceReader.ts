@@ -2,7 +2,7 @@
 import type { HistoryEntry } from "./historyEntry";
 import type { ProjectManifest, StoredManifest } from "./manifest";
 import { normalizeManifest } from "./manifest";
-import { decodeHistoryBytes } from "./ndjson";
+import { decodeHistoryLines } from "./ndjson";
 import type { StoredDocument } from "./projectFiles";
 import { decodeSnapshot } from "./snapshotFile";
 import { DOCUMENT_PATH, HISTORY_PATH, MANIFEST_PATH } from "./workspaceLayout";
@@ -42,14 +42,19 @@ export async function readHistory(store: WorkspaceStore): Promise<HistoryEntry[]
   return (await readLog(store)).entries;
 }
 
+const tailText = new TextDecoder("utf-8");
+
 async function readLog(
   store: WorkspaceStore,
 ): Promise<{ entries: HistoryEntry[]; endsMidLine: boolean }> {
   const bytes = await store.read(HISTORY_PATH);
   if (bytes === null) return { entries: [], endsMidLine: false };
-  const { entries, text } = decodeHistoryBytes(bytes);
-  // A program stopped during an append leaves a line without its "\n".
-  const endsMidLine = text.slice(text.lastIndexOf("\n") + 1).trim() !== "";
+  // Line by line: the whole history is never held as one string.
+  const { entries } = decodeHistoryLines(bytes);
+  // A program stopped during an append leaves a line without its "\n". A line feed never sits
+  // inside a UTF-8 sequence, so the part after the last one decodes on its own.
+  const tail = bytes.subarray(bytes.lastIndexOf(0x0a) + 1);
+  const endsMidLine = tailText.decode(tail).trim() !== "";
   return { entries, endsMidLine };
 }
 
