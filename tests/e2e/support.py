@@ -399,3 +399,20 @@ def screenshot(driver, path):
 
     with open(path, "wb") as f:
         f.write(base64.b64decode(driver.request("GET", driver.s("/screenshot"))))
+
+
+def png_bytes(rows):
+    """An 8-bit RGB PNG of `rows`, each the bytes of one row of pixels, all the same width."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    width, height = len(rows[0]) // 3, len(rows)
+    return (
+        b"\x89PNG\r\n\x1a\n"
+        + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+        + chunk(b"IDAT", zlib.compress(b"".join(b"\x00" + row for row in rows)))
+        + chunk(b"IEND", b"")
+    )

@@ -25,7 +25,7 @@ import zipfile
 import editing as e
 from fake_google import DRIVE_SCOPE, PROJECT_TYPE, Consent, FakeGoogle, GoogleHandler
 from local_https import LocalHttps
-from support import Journey, wait_until
+from support import Journey, screenshot, wait_until
 
 REFRESH_TOKEN_KEY = "google-refresh-token"
 CARD = "//section[contains(@class,'drive-panel')]"
@@ -106,9 +106,7 @@ class GoogleDrive(Journey):
         """Keeps a screenshot when VANTILE_JOURNEY_SHOTS names a folder (to look at the screens)."""
         folder = os.environ.get("VANTILE_JOURNEY_SHOTS")
         if folder:
-            png = self.d.request("GET", self.d.s("/screenshot"))
-            with open(os.path.join(folder, "google-%s.png" % name), "wb") as f:
-                f.write(base64.b64decode(png))
+            screenshot(self.d, os.path.join(folder, "google-%s.png" % name))
 
     def requests_to(self, host, path_prefix=""):
         return [(m, p) for m, h, p in self.https.requests if h == host and p.startswith(path_prefix)]

@@ -1,26 +1,17 @@
 """Change a colour, drop an image file on the canvas, edit, and go back to a save point."""
 
 import os
-import struct
 import zipfile
-import zlib
 
 import editing as e
-from support import CONTROL, Journey, check_project_file, wait_until
+from support import CONTROL, Journey, check_project_file, png_bytes, wait_until
 
 BOARDS = "//*[contains(@class,'boards')]"
 
 
 def write_png(path, width, height, rgb):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(rows)))
-        f.write(chunk(b"IEND", b""))
+        f.write(png_bytes([bytes(rgb) * width] * height))
 
 
 def background(document):

@@ -3,14 +3,12 @@
 import json
 import os
 import subprocess
-import struct
 import urllib.parse
 import zipfile
-import zlib
 
 import editing as e
 from local_https import Handler, LocalHttps
-from support import CONTROL, ELEMENT, SHIFT, Journey, wait_until
+from support import CONTROL, ELEMENT, SHIFT, Journey, png_bytes, wait_until
 
 QUERY = "Marea Alta"
 ITUNES_COVER = "/image/thumb/Music/aa/100x100bb.jpg"
@@ -63,18 +61,7 @@ DEEZER_QUOTA = {"error": {"type": "Exception", "message": "Quota limit exceeded"
 
 def two_colour_png(top, bottom, side=40, split=28):
     """A square PNG: `top` above row `split`, `bottom` below it."""
-
-    def chunk(kind, data):
-        crc = struct.pack(">I", zlib.crc32(kind + data))
-        return struct.pack(">I", len(data)) + kind + data + crc
-
-    rows = b"".join(b"\x00" + bytes(top if y < split else bottom) * side for y in range(side))
-    return (
-        b"\x89PNG\r\n\x1a\n"
-        + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0))
-        + chunk(b"IDAT", zlib.compress(rows))
-        + chunk(b"IEND", b"")
-    )
+    return png_bytes([bytes(top if y < split else bottom) * side for y in range(side)])
 
 
 RED, NAVY = (200, 30, 30), (10, 20, 60)
@@ -145,11 +132,11 @@ class Search(Journey):
         return [p for m, h, p in self.fake.requests if h == host and p.startswith("/search?")]
 
     def screen(self, name):
-        """What the display shows, as raw RGB rows; kept as PNG when VANTILE_SCREENSHOTS names a
+        """What the display shows, as raw RGB rows; kept as PNG when VANTILE_JOURNEY_SHOTS names a
         folder. Taken from X itself: WebKitWebDriver's own screenshot was seen to keep showing a
         frame from mid-import for many seconds while the window showed the card."""
         display = ["import", "-display", self.display, "-window", "root", "-depth", "8"]
-        folder = os.environ.get("VANTILE_SCREENSHOTS")
+        folder = os.environ.get("VANTILE_JOURNEY_SHOTS")
         if folder:
             os.makedirs(folder, exist_ok=True)
             subprocess.run(display + [os.path.join(folder, name + ".png")], check=True)
