@@ -20,11 +20,6 @@ std::vector<std::string> split_segments(std::string_view path) {
   return out;
 }
 
-bool under(std::string_view path, std::string_view dir) {
-  if (dir == "/") return path.size() > 1;
-  return path.size() > dir.size() && path.substr(0, dir.size()) == dir && path[dir.size()] == '/';
-}
-
 }  // namespace
 
 UrlPattern UrlPattern::compile(std::string_view pattern) {
@@ -91,11 +86,6 @@ ParsedUrl UrlScope::checked(std::string_view url, std::string_view refusal_name)
   return *parsed;
 }
 
-bool UrlScope::allows(std::string_view url) const {
-  auto parsed = parse_url(url);
-  return parsed && matches(*parsed);
-}
-
 ParsedUrl UrlScope::check_http(std::string_view url) const {
   return checked(url, "urlNotAllowed");
 }
@@ -123,22 +113,6 @@ ParsedUrl UrlScope::check_open(std::string_view url) const {
   return parsed;
 }
 
-std::string normalize_path(std::string_view path) {
-  if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos) return {};
-  std::vector<std::string> out;
-  for (auto& seg : split_segments(path)) {
-    if (seg == ".") continue;
-    if (seg == "..") {
-      if (!out.empty()) out.pop_back();
-      continue;
-    }
-    out.push_back(std::move(seg));
-  }
-  std::string joined;
-  for (const auto& s : out) joined += "/" + s;
-  return joined.empty() ? "/" : joined;
-}
-
 PathPattern PathPattern::compile(std::string_view pattern) {
   PathPattern p;
   p.text_ = std::string(pattern);
@@ -162,73 +136,30 @@ PathPattern PathPattern::compile(std::string_view pattern) {
   return p;
 }
 
-FsScope::FsScope(std::vector<PathPattern> patterns,
-                 const std::map<std::string, std::string>& variables)
-    : patterns_(std::move(patterns)) {
-  for (const auto& [name, value] : variables) {
-    std::string norm = normalize_path(value);
-    if (norm.empty()) throw std::invalid_argument("carpeta no absoluta para $" + name);
-    variables_[name] = split_segments(norm);
+bool PathPattern::matches(const std::vector<std::string>& segments,
+                          const std::map<std::string, std::vector<std::string>>& folders) const {
+  for (const auto& s : segments) {
+    if (s.empty() || s == "." || s == "..") return false;
   }
-}
-
-bool FsScope::matches_pattern(const PathPattern& p, const std::vector<std::string>& segs) const {
   // The first segment is the variable: its folder matches literally, the rest segment by segment.
-  const auto& pat = p.segments_;
-  auto it = variables_.find(pat.front().variable);
-  if (it == variables_.end()) return false;
+  const auto& pat = segments_;
+  auto it = folders.find(pat.front().variable);
+  if (it == folders.end()) return false;
   const std::vector<std::string>& base = it->second;
-  if (segs.size() < base.size() || !std::equal(base.begin(), base.end(), segs.begin())) {
+  if (segments.size() < base.size() || !std::equal(base.begin(), base.end(), segments.begin())) {
     return false;
   }
   std::function<bool(size_t, size_t)> match = [&](size_t pi, size_t si) -> bool {
-    if (pi == pat.size()) return si == segs.size();
-    if (pat[pi].kind == PathPattern::Segment::AnyDepth) {
-      for (size_t k = si; k <= segs.size(); ++k) {
+    if (pi == pat.size()) return si == segments.size();
+    if (pat[pi].kind == Segment::AnyDepth) {
+      for (size_t k = si; k <= segments.size(); ++k) {
         if (match(pi + 1, k)) return true;
       }
       return false;
     }
-    return si < segs.size() && pat[pi].glob.matches(segs[si]) && match(pi + 1, si + 1);
+    return si < segments.size() && pat[pi].glob.matches(segments[si]) && match(pi + 1, si + 1);
   };
   return match(1, base.size());
-}
-
-bool FsScope::allows(std::string_view path) const {
-  std::string norm = normalize_path(path);
-  if (norm.empty()) return false;
-  auto segs = split_segments(norm);
-  for (const auto& p : patterns_) {
-    if (matches_pattern(p, segs)) return true;
-  }
-  std::lock_guard lock(mutex_);
-  if (files_.count(norm) != 0 || dirs_.count(norm) != 0 || trees_.count(norm) != 0) return true;
-  for (const auto& d : dirs_) {
-    if (under(norm, d) && norm.find('/', d.size() + 1) == std::string::npos) return true;
-  }
-  for (const auto& d : trees_) {
-    if (under(norm, d)) return true;
-  }
-  return false;
-}
-
-std::string FsScope::check(std::string_view path) const {
-  if (!allows(path)) throw ScopeError(refusal("forbiddenPath", path));
-  return normalize_path(path);
-}
-
-void FsScope::allow_file(std::string_view path) {
-  std::string norm = normalize_path(path);
-  if (norm.empty()) throw ScopeError(refusal("forbiddenPath", path));
-  std::lock_guard lock(mutex_);
-  files_.insert(norm);
-}
-
-void FsScope::allow_directory(std::string_view path, bool recursive) {
-  std::string norm = normalize_path(path);
-  if (norm.empty()) throw ScopeError(refusal("forbiddenPath", path));
-  std::lock_guard lock(mutex_);
-  (recursive ? trees_ : dirs_).insert(norm);
 }
 
 }  // namespace vantile::manifest

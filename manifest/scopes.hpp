@@ -1,9 +1,8 @@
-// The scopes that limit the HTTP service, the URL opener and the file-system service.
+// The scopes that limit the HTTP service and the URL opener, and the path patterns of the
+// file-system service (whose gate, on resolved paths, is the shell's FsAccess).
 #pragma once
 
 #include <map>
-#include <mutex>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,7 +46,6 @@ class UrlScope {
   UrlScope() = default;
   explicit UrlScope(std::vector<UrlPattern> allow) : allow_(std::move(allow)) {}
 
-  [[nodiscard]] bool allows(std::string_view url) const;
   // The parsed URL to use when allowed; otherwise throws ScopeError with
   // "url not allowed on the configured scope: <url>".
   [[nodiscard]] ParsedUrl check_http(std::string_view url) const;
@@ -66,10 +64,6 @@ class UrlScope {
 // True for a "mailto:" URL with an "attach" or "attachment" field.
 [[nodiscard]] bool mailto_has_attachment(const ParsedUrl& url);
 
-// Lexically normalises an absolute POSIX path: collapses "//", drops ".", resolves "..".
-// Returns an empty string for a relative path or one holding a NUL byte.
-[[nodiscard]] std::string normalize_path(std::string_view path);
-
 // A path pattern such as "$APPLOCALDATA" or "$APPLOCALDATA/**": "$NAME" stands for a folder
 // given when the scope is built and always matches literally; "**" is any number of segments;
 // other segments are globs that never cross a "/".
@@ -78,9 +72,13 @@ class PathPattern {
   // Throws std::invalid_argument for a pattern that is not absolute or names no variable.
   static PathPattern compile(std::string_view pattern);
   [[nodiscard]] const std::string& text() const { return text_; }
+  // Whether the path split into `segments` matches, each "$NAME" standing for the segments of
+  // its folder in `folders`. The path must be resolved by the caller (links followed, absolute):
+  // a "." or ".." segment never matches, so unresolved text is refused, not normalised.
+  [[nodiscard]] bool matches(const std::vector<std::string>& segments,
+                             const std::map<std::string, std::vector<std::string>>& folders) const;
 
  private:
-  friend class FsScope;
   PathPattern() = default;  // only compile() makes one: the first segment is always the variable
   struct Segment {
     enum Kind { Variable, AnyDepth, Match } kind;
@@ -89,30 +87,6 @@ class PathPattern {
   };
   std::string text_;
   std::vector<Segment> segments_;
-};
-
-// The file-system scope: the static patterns plus the paths granted while the program runs.
-// Thread-safe; grants only ever grow.
-class FsScope {
- public:
-  FsScope(std::vector<PathPattern> patterns, const std::map<std::string, std::string>& variables);
-
-  [[nodiscard]] bool allows(std::string_view path) const;
-  // The normalised path when allowed; otherwise throws ScopeError "forbidden path: <path>".
-  [[nodiscard]] std::string check(std::string_view path) const;
-
-  void allow_file(std::string_view path);
-  void allow_directory(std::string_view path, bool recursive);
-
- private:
-  [[nodiscard]] bool matches_pattern(const PathPattern& p,
-                                     const std::vector<std::string>& segs) const;
-  std::vector<PathPattern> patterns_;
-  std::map<std::string, std::vector<std::string>> variables_;
-  mutable std::mutex mutex_;
-  std::set<std::string> files_;
-  std::set<std::string> dirs_;
-  std::set<std::string> trees_;
 };
 
 }  // namespace vantile::manifest

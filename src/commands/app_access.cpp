@@ -22,7 +22,7 @@ shell::FsAccess& access_of(shell::AppHandle& app) {
 }  // namespace
 
 void grant_file(shell::AppHandle& app, const std::string& path) {
-  access_of(app).grant_file(path);
+  access_of(app).grant_named_file(path);
 }
 
 void grant_new_file(shell::AppHandle& app, const std::string& path) {

@@ -15,10 +15,10 @@ namespace vantile::commands {
 [[nodiscard]] MainPoster main_thread_of(shell::AppHandle& app);
 
 // Adds one exact file path to the grants of the file-system service, in the scope that service
-// checks. Throws with the service's own text when it refuses the path, or when the service is
-// not set up.
+// checks, as the path names it (a link there only for a file of its kind beside it). Throws
+// with the service's own text when it refuses the path, or when the service is not set up.
 void grant_file(shell::AppHandle& app, const std::string& path);
-// The same for a file the program creates itself; a link already at that name is refused.
+// The same for a file the program creates itself; any link already at that name is refused.
 void grant_new_file(shell::AppHandle& app, const std::string& path);
 
 }  // namespace vantile::commands

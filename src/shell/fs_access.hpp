@@ -3,8 +3,10 @@
 // link never leads out of the scope.
 #pragma once
 
-#include <memory>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,17 +37,33 @@ class FsAccess {
                                     const std::optional<std::string>& base_dir) const;
 
   // Run-time grants, for this run only. `path` must be absolute without ".." components (else
-  // ScopeError "forbidden path: <path>"); it is granted in its resolved form.
+  // ScopeError "forbidden path: <path>"); it is granted in its resolved form. This one is for a
+  // path the user picked in a dialog.
   void grant_file(std::string_view path);
-  // As grant_file, for a file the program creates itself (a temporary sibling): refused with
-  // "forbidden path: <path>" when a symbolic link is already there, since writing through it
-  // would replace a file nobody granted.
+  // For a path that reached the program by another road (a drop, a launch, a remembered
+  // project): the file as named. A link at its last component counts only when it leads to a
+  // file of the same extension in the same folder, else "forbidden path: <path>"; a folder,
+  // FIFO, socket or device there is refused with its kind ("es una tubería (FIFO)").
+  void grant_named_file(std::string_view path);
+  // For a file the program creates itself (a temporary sibling): any link already there is
+  // refused with "forbidden path: <path>", since writing through it would replace a file nobody
+  // granted; a folder, FIFO, socket or device with its kind.
   void grant_new_file(std::string_view path);
   void grant_directory(std::string_view path, bool recursive);
 
  private:
+  // `resolved` comes from resolve_existing.
+  [[nodiscard]] bool allows(const std::string& resolved) const;
+  void add(std::set<std::string>& to, std::string_view path);
+
+  bool configured_ = false;
   std::string data_dir_;
-  std::unique_ptr<manifest::FsScope> scope_;
+  std::vector<manifest::PathPattern> patterns_;
+  std::map<std::string, std::vector<std::string>> folders_;
+  mutable std::mutex mutex_;
+  std::set<std::string> files_;
+  std::set<std::string> dirs_;   // the folder and what is directly in it
+  std::set<std::string> trees_;  // the folder and everything below it
 };
 
 // `path` with links resolved for the part that exists and the rest appended as text; nullopt

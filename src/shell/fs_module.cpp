@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "args.hpp"
+#include "regular_file.hpp"
 #include "service_base.hpp"
 
 namespace vantile::shell {
@@ -26,44 +27,14 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxReadBytes = std::size_t{1} << 31;
 
 Bytes read_whole(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) os_failure("no se pudo leer " + path, errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int error = errno != 0 && !S_ISDIR(st.st_mode) ? errno : EISDIR;
-    ::close(fd);
-    os_failure("no se pudo leer " + path, error);
-  }
-  if (static_cast<std::size_t>(st.st_size) > kMaxReadBytes) {
-    ::close(fd);
-    throw std::runtime_error("archivo demasiado grande: " + path);
-  }
   Bytes out;
-  out.data.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t buffer[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      os_failure("no se pudo leer " + path, error);
-    }
-    if (n == 0) break;
-    if (out.data.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
-      ::close(fd);
-      throw std::runtime_error("archivo demasiado grande: " + path);
-    }
-    out.data.insert(out.data.end(), buffer, buffer + n);
-  }
-  ::close(fd);
+  out.data = read_regular_file(path, kMaxReadBytes, "archivo demasiado grande:");
   return out;
 }
 
 void write_whole(const std::string& path, const std::vector<std::uint8_t>& data, bool append) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  int fd = ::open(path.c_str(), flags, 0644);
-  if (fd < 0) os_failure("no se pudo escribir " + path, errno);
+  int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
+  int fd = open_regular_file(path, flags, "no se pudo escribir");
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -107,7 +78,7 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
         access_->resolve(require_string(a, "oldPath"), optional_string(opts, "oldPathBaseDir"));
     std::string new_path =
         access_->resolve(require_string(a, "newPath"), optional_string(opts, "newPathBaseDir"));
-    answer_later(worker_, main_, reply, [old_path, new_path]() -> Outcome {
+    answer_later(workers_, {old_path, new_path}, main_, reply, [old_path, new_path]() -> Outcome {
       if (std::rename(old_path.c_str(), new_path.c_str()) != 0) {
         os_failure("no se pudo renombrar " + old_path, errno);
       }
@@ -118,22 +89,22 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
   std::string path = access_->resolve(require_string(a, "path"), optional_string(opts, "baseDir"));
   bool recursive = optional_bool(opts, "recursive");
   if (c == "read_file") {
-    answer_later(worker_, main_, reply, [path]() -> Outcome { return read_whole(path); });
+    answer_later(workers_, {path}, main_, reply, [path]() -> Outcome { return read_whole(path); });
   } else if (c == "write_file") {
     if (!call.body) throw InvalidArguments("argumentos no válidos: falta el contenido del archivo");
     bool append = optional_bool(opts, "append");
     auto body = std::make_shared<std::vector<std::uint8_t>>(*call.body);
-    answer_later(worker_, main_, reply, [path, body, append]() -> Outcome {
+    answer_later(workers_, {path}, main_, reply, [path, body, append]() -> Outcome {
       write_whole(path, *body, append);
       return Json(nullptr);
     });
   } else if (c == "exists") {
-    answer_later(worker_, main_, reply, [path]() -> Outcome {
+    answer_later(workers_, {path}, main_, reply, [path]() -> Outcome {
       struct stat st {};
       return Json(::stat(path.c_str(), &st) == 0);
     });
   } else if (c == "mkdir") {
-    answer_later(worker_, main_, reply, [path, recursive]() -> Outcome {
+    answer_later(workers_, {path}, main_, reply, [path, recursive]() -> Outcome {
       std::error_code ec;
       if (recursive) {
         fs::create_directories(path, ec);
@@ -144,7 +115,7 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
       return Json(nullptr);
     });
   } else if (c == "read_dir") {
-    answer_later(worker_, main_, reply, [path]() -> Outcome {
+    answer_later(workers_, {path}, main_, reply, [path]() -> Outcome {
       std::error_code ec;
       Json out = Json::array();
       for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
@@ -154,7 +125,7 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
       return out;
     });
   } else {  // remove
-    answer_later(worker_, main_, reply, [path, recursive]() -> Outcome {
+    answer_later(workers_, {path}, main_, reply, [path, recursive]() -> Outcome {
       struct stat st {};
       if (::lstat(path.c_str(), &st) != 0) os_failure("no se pudo borrar " + path, errno);
       std::error_code ec;

@@ -1,5 +1,6 @@
 // "plugin:fs|…": read_file, write_file (with append), exists, mkdir, read_dir, remove and
-// rename, inside the scope of FsAccess. The work runs on a worker thread, in call order.
+// rename, inside the scope of FsAccess. The work runs on worker threads: calls on the same
+// paths in call order, others side by side.
 #pragma once
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "bridge.hpp"
 #include "fs_access.hpp"
 #include "main_thread.hpp"
+#include "path_workers.hpp"
 
 namespace vantile::shell {
 
@@ -19,7 +21,7 @@ class FsModule final : public Module {
  private:
   std::shared_ptr<FsAccess> access_;
   std::shared_ptr<MainThread> main_;
-  SerialWorker worker_;
+  PathWorkers workers_;
 };
 
 }  // namespace vantile::shell

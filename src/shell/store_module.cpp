@@ -1,17 +1,17 @@
 #include "store_module.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "args.hpp"
 #include "json_bounds.hpp"
+#include "regular_file.hpp"
 
 namespace vantile::shell {
 
@@ -35,18 +35,14 @@ std::string store_path(const std::string& data_dir, const std::string& name) {
   return data_dir + "/" + name;
 }
 
-// The file's object; an empty one when the file does not exist yet.
+// The file's object; an empty one when the file does not exist yet. Only a regular file is
+// read, and only when it is within the bound.
 Json read_store(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) return Json::object();
-    throw std::runtime_error("no se pudo leer " + path + ": " + std::strerror(errno));
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string s = text.str();
-  if (s.size() > kMaxStoreBytes) throw std::runtime_error("almacén demasiado grande: " + path);
-  auto parsed = parse_bounded_json(s);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return Json::object();
+  auto bytes = read_regular_file(path, kMaxStoreBytes, "almacén demasiado grande:");
+  auto parsed = parse_bounded_json(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!parsed || !parsed->is_object()) {
     throw std::runtime_error("el almacén " + path + " no es un objeto JSON");
   }
@@ -65,7 +61,12 @@ Json& store_values(std::map<std::uint64_t, std::shared_ptr<StoreModule::Store>>&
 void write_file_atomically(const std::string& path, const std::string& text,
                            const std::function<int(const char*, const char*)>& rename_fn) {
   std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Created afresh, never opened through a link: whatever stands at the name (a leftover of
+  // a save cut short, or a link planted there) is removed first, not written into.
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), kFlags, 0600);
+  if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0)
+    fd = ::open(tmp.c_str(), kFlags, 0600);
   if (fd < 0) throw std::runtime_error("no se pudo escribir " + tmp + ": " + std::strerror(errno));
   std::size_t done = 0;
   bool ok = true;

@@ -415,14 +415,22 @@ TEST(UrlParsing, IsTheSameUnderAnyLocale) {
   const char* previous = std::setlocale(LC_ALL, nullptr);
   std::string saved = previous != nullptr ? previous : "C";
   auto scope = manifest::Authority::url_scope_of({&authority().list().command_scopes.at(1)});
+  auto allows = [&scope](const char* url) {
+    try {
+      (void)scope.check_http(url);
+      return true;
+    } catch (const manifest::ScopeError&) {
+      return false;
+    }
+  };
   for (const char* loc : locales) {
     if (std::setlocale(LC_ALL, loc) == nullptr) continue;
-    EXPECT_TRUE(scope.allows("HTTPS://ITUNES.APPLE.COM/search")) << loc;
-    EXPECT_FALSE(scope.allows("https://\xDDtunes.apple.com/")) << loc;
-    EXPECT_FALSE(scope.allows("https://itunes.apple.com\xDD/")) << loc;
+    EXPECT_TRUE(allows("HTTPS://ITUNES.APPLE.COM/search")) << loc;
+    EXPECT_FALSE(allows("https://\xDDtunes.apple.com/")) << loc;
+    EXPECT_FALSE(allows("https://itunes.apple.com\xDD/")) << loc;
   }
   std::setlocale(LC_ALL, saved.c_str());
-  EXPECT_FALSE(scope.allows("https://@itunes.apple.com/"));
+  EXPECT_FALSE(allows("https://@itunes.apple.com/"));
   EXPECT_FALSE(manifest::parse_url("https://[1::2::3]/"));
   EXPECT_TRUE(manifest::parse_url("https://[::1]:8443/"));
 }

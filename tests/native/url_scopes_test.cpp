@@ -1,10 +1,15 @@
-// The HTTP, opener and file-system scopes against inputs that parsers and globs get wrong.
+// The HTTP, opener and file-system scopes against inputs that parsers and globs get wrong,
+// each asked through the gate its service uses.
 #include <gtest/gtest.h>
 
+#include "fs_access.hpp"
 #include "permissions.hpp"
 #include "scopes.hpp"
+#include "test_support.hpp"
 
 using namespace vantile::manifest;
+using vantile::shell::FsAccess;
+using vantile::support::TempDir;
 
 namespace {
 
@@ -24,10 +29,23 @@ struct UrlCase {
   bool allowed;
 };
 
+// Whether the gate lets `url` through: the check's refusal is the answer no.
+template <class Check>
+bool passes(Check check) {
+  try {
+    (void)check();
+    return true;
+  } catch (const ScopeError&) {
+    return false;
+  }
+}
+
 class HttpScope : public testing::TestWithParam<UrlCase> {};
 
 TEST_P(HttpScope, AllowsOnlyTheSixHttpsHosts) {
-  EXPECT_EQ(http_scope().allows(GetParam().url), GetParam().allowed) << GetParam().url;
+  UrlScope scope = http_scope();
+  EXPECT_EQ(passes([&] { return scope.check_http(GetParam().url); }), GetParam().allowed)
+      << GetParam().url;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +96,8 @@ TEST(HttpScope, RefusalNamesTheUrlAndAllowedUrlsAreSentNormalised) {
 class OpenerScope : public testing::TestWithParam<UrlCase> {};
 
 TEST_P(OpenerScope, OpensWebAndMailLinksOnly) {
-  EXPECT_EQ(authority().opener_scope().allows(GetParam().url), GetParam().allowed)
+  UrlScope scope = authority().opener_scope();
+  EXPECT_EQ(passes([&] { return scope.check_open(GetParam().url); }), GetParam().allowed)
       << GetParam().url;
 }
 
@@ -87,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenerScope,
                                          UrlCase{"http://localhost:8080/x", true},
                                          UrlCase{"mailto:hola@vantile.app", true},
                                          UrlCase{"tel:+34600000000", true},
+                                         UrlCase{"mailto:a@b.c?attach=/etc/passwd", false},
+                                         UrlCase{"mailto:a@b.c?Attachment=%2Fhome", false},
                                          UrlCase{"file:///etc/passwd", false},
                                          UrlCase{"javascript:alert(1)", false},
                                          UrlCase{"vantile://localhost/index.html", false},
@@ -108,16 +129,27 @@ struct PathCase {
 
 class FsScopeCases : public testing::TestWithParam<PathCase> {};
 
-FsScope make_fs(const std::string& data_dir) {
-  return FsScope(authority().fs_patterns(), {{"APPLOCALDATA", data_dir}});
-}
+// The data folder and the grants under a fresh folder standing for "/".
+struct FsGate {
+  TempDir root;
+  FsAccess access;
+  explicit FsGate(const std::string& data_dir) {
+    access.configure(authority().fs_patterns(), root.path() + data_dir);
+  }
+  bool allows(const std::string& path) {
+    return passes([&] { return access.resolve(path, std::nullopt); });
+  }
+};
 
 TEST_P(FsScopeCases, LocalDataFolderAndGrantsOnly) {
-  FsScope fs = make_fs("/home/ana/.local/share/com.vantile.app");
-  fs.allow_file("/home/ana/Música/single.vantile");
-  fs.allow_directory("/home/ana/Exportes", false);
-  fs.allow_directory("/media/disco", true);
-  EXPECT_EQ(fs.allows(GetParam().path), GetParam().allowed) << GetParam().path;
+  FsGate fs("/home/ana/.local/share/com.vantile.app");
+  const std::string& r = fs.root.path();
+  fs.access.grant_file(r + "/home/ana/Música/single.vantile");
+  fs.access.grant_directory(r + "/home/ana/Exportes", false);
+  fs.access.grant_directory(r + "/media/disco", true);
+  std::string path = GetParam().path;
+  if (path.starts_with("/")) path = r + path;
+  EXPECT_EQ(fs.allows(path), GetParam().allowed) << GetParam().path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"/home/ana/.local/share/com.vantile.app/./x", true},
         PathCase{"/home/ana/.local/share/com.vantile.app/../secrets", false},  // ".." escapes
         PathCase{"/home/ana/.local/share/com.vantile.app/projects/../../x", false},
+        // ".." is refused even where it would land inside: the gate never collapses text.
+        PathCase{"/home/ana/.local/share/com.vantile.app/projects/../x", false},
         PathCase{"/home/ana/.local/share/com.vantile.app.evil/x", false},  // sibling prefix
         PathCase{"/home/ana/.local/share/com.vantile.ap", false},
         PathCase{"/home/ana/.local/share/com.vantile.app/..%2F..%2Fx", true},    // a literal name
@@ -143,20 +177,30 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"/media/disco/../etc/passwd", false}, PathCase{"/etc/passwd", false}));
 
 TEST(FsScope, DataFolderWithGlobCharactersMatchesLiterally) {
-  FsScope fs = make_fs("/home/a*b/data");
-  EXPECT_TRUE(fs.allows("/home/a*b/data/x"));
-  EXPECT_FALSE(fs.allows("/home/aXb/data/x"));
+  FsGate fs("/home/a*b/data");
+  EXPECT_TRUE(fs.allows(fs.root / "home/a*b/data/x"));
+  EXPECT_FALSE(fs.allows(fs.root / "home/aXb/data/x"));
 }
 
-TEST(FsScope, RefusalNamesThePath) {
-  FsScope fs = make_fs("/data");
-  EXPECT_EQ(fs.check("/data/a/../b"), "/data/b");
+TEST(FsScope, RefusalNamesThePathAsGiven) {
+  FsGate fs("/data");
+  const std::string inside = fs.root / "data/a/../b";
   try {
-    (void)fs.check("/data/../etc/passwd");
+    (void)fs.access.resolve(inside, std::nullopt);
     FAIL();
   } catch (const ScopeError& e) {
-    EXPECT_STREQ(e.what(), "forbidden path: /data/../etc/passwd");
+    EXPECT_EQ(e.what(), "forbidden path: " + inside);
   }
+}
+
+TEST(FsScope, PatternsNeverMatchUnresolvedText) {
+  PathPattern tree = PathPattern::compile("$APPLOCALDATA/**");
+  const std::map<std::string, std::vector<std::string>> folders{{"APPLOCALDATA", {"data"}}};
+  EXPECT_TRUE(tree.matches({"data", "a", "b"}, folders));
+  EXPECT_FALSE(tree.matches({"data", "a", "..", "b"}, folders));
+  EXPECT_FALSE(tree.matches({"data", ".", "b"}, folders));
+  EXPECT_FALSE(tree.matches({"data", "", "b"}, folders));
+  EXPECT_FALSE(tree.matches({"other", "b"}, folders));
 }
 
 TEST(Patterns, BadPatternsFailToCompile) {

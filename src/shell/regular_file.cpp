@@ -1,0 +1,92 @@
+#include "regular_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace vantile::shell {
+namespace {
+
+[[noreturn]] void refuse(const std::string& failure, const std::string& path,
+                         const std::string& reason) {
+  throw std::runtime_error(failure + " " + path + ": " + reason);
+}
+
+}  // namespace
+
+std::string not_a_file_reason(mode_t mode) {
+  if (S_ISDIR(mode)) return "es una carpeta";
+  if (S_ISFIFO(mode)) return "es una tubería (FIFO)";
+  if (S_ISSOCK(mode)) return "es un socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "es un dispositivo";
+  if (S_ISLNK(mode)) return "es un enlace simbólico";
+  return "no es un archivo normal";
+}
+
+std::string kind_refusal(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return not_a_file_reason(st.st_mode);
+}
+
+int open_regular_file(const std::string& path, int flags, const std::string& failure) {
+  // Looked at first, so a device is not even opened (opening some has effects of its own).
+  if (std::string reason = kind_refusal(path); !reason.empty()) refuse(failure, path, reason);
+  bool truncate = (flags & O_TRUNC) != 0;
+  // O_NONBLOCK: a FIFO swapped in since the look opens at once instead of waiting for a peer.
+  int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                  0644);
+  if (fd < 0) {
+    int error = errno;
+    refuse(failure, path, error == ELOOP ? not_a_file_reason(S_IFLNK) : std::strerror(error));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int error = errno;
+    ::close(fd);
+    refuse(failure, path, st.st_mode != 0 ? not_a_file_reason(st.st_mode) : std::strerror(error));
+  }
+  if (truncate && ::ftruncate(fd, 0) != 0) {
+    int error = errno;
+    ::close(fd);
+    refuse(failure, path, std::strerror(error));
+  }
+  return fd;
+}
+
+std::vector<std::uint8_t> read_regular_file(const std::string& path, std::size_t max_bytes,
+                                            const std::string& too_large) {
+  const std::string failure = "no se pudo leer";
+  int fd = open_regular_file(path, O_RDONLY, failure);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+    ::close(fd);
+    throw std::runtime_error(too_large + " " + path);
+  }
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(st.st_size));
+  std::uint8_t buffer[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      refuse(failure, path, std::strerror(error));
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
+      ::close(fd);
+      throw std::runtime_error(too_large + " " + path);
+    }
+    out.insert(out.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return out;
+}
+
+}  // namespace vantile::shell
