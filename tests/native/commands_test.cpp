@@ -1,6 +1,7 @@
 // The program's own commands through the bridge: names, arguments and their messages, grants,
 // the project hand-over and the answers of the asynchronous commands.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
@@ -303,6 +304,75 @@ TEST_F(Commands, ALinkAlreadyAtTheTemporaryNameIsNeverGranted) {
   EXPECT_EQ(answer("allow_project_file", shell::Json{{"path", linked}}.dump()), kNull);
   EXPECT_TRUE(granted(*app, linked));
   EXPECT_EQ(support::read_text(victim), "de otro");
+}
+
+// A grant is for the file the name shows: a link named like an image or a project that leads
+// to a file of another kind, or out of its folder, grants nothing; a FIFO, a socket or a folder
+// under such a name is refused with its kind, so nothing later waits on it.
+TEST_F(Commands, AGrantIsForTheFileTheNameShows) {
+  support::TempDir dir;
+  support::TempDir other;
+  auto at = [&dir](const std::string& name) { return dir / name; };
+  support::write_text(at("notas.txt"), "secreto");
+  support::write_text(at("foto.PNG"), "png");
+  support::write_text(at("disco.vantile"), "zip");
+  support::write_text(other / "lejos.png", "png");
+  support::write_text(other / "lejos.vantile", "zip");
+  ASSERT_EQ(::mkfifo(at("tuberia.png").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(at("con-temporal.vantile.tmp").c_str(), 0600), 0);
+  support::write_text(at("con-temporal.vantile"), "zip");
+  support::UnixListener socket(at("enchufe.vantile"));
+  std::filesystem::create_directories(at("carpeta.gif"));
+  const std::pair<std::string, std::string> links[] = {
+      {"otro-tipo.png", at("notas.txt")},  // a file of another kind
+      {"lejos.png", other / "lejos.png"},  // the same kind, in another folder
+      {"lejos.vantile", other / "lejos.vantile"},
+      {"dispositivo.png", "/dev/zero"},
+      {"a-tuberia.png", at("tuberia.png")},  // to a FIFO beside it
+      {"alias.png", at("foto.PNG")},         // the same kind beside it: the user's choice
+  };
+  for (const auto& [name, target] : links) std::filesystem::create_symlink(target, at(name));
+
+  struct Case {
+    std::string key;
+    std::string name;
+    std::string reason;  // empty: granted
+  };
+  const Case cases[] = {
+      {"allow_image_file", "otro-tipo.png", "forbidden path: " + at("otro-tipo.png")},
+      {"allow_image_file", "lejos.png", "forbidden path: " + at("lejos.png")},
+      {"allow_project_file", "lejos.vantile", "forbidden path: " + at("lejos.vantile")},
+      {"allow_export_file", "dispositivo.png", "forbidden path: " + at("dispositivo.png")},
+      {"allow_export_file", "a-tuberia.png", "es una tubería (FIFO)"},
+      {"allow_image_file", "tuberia.png", "es una tubería (FIFO)"},
+      {"allow_export_file", "tuberia.png", "es una tubería (FIFO)"},
+      {"allow_project_file", "enchufe.vantile", "es un socket"},
+      {"allow_export_file", "carpeta.gif", "es una carpeta"},
+      {"allow_image_file", "alias.png", ""},
+      {"allow_image_file", "foto.PNG", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = at(c.name);
+    Answer got = answer(c.key, shell::Json{{"path", path}}.dump());
+    if (c.reason.empty()) {
+      EXPECT_EQ(got, kNull) << c.name;
+    } else {
+      EXPECT_EQ(got, refused("No se pudo autorizar " + path + ": " + c.reason)) << c.name;
+    }
+  }
+  EXPECT_FALSE(granted(*app, at("notas.txt")));
+  EXPECT_FALSE(granted(*app, other / "lejos.png"));
+  EXPECT_FALSE(granted(*app, other / "lejos.vantile"));
+  EXPECT_FALSE(granted(*app, "/dev/zero"));
+  EXPECT_TRUE(granted(*app, at("foto.PNG")));
+  EXPECT_EQ(answer("plugin:fs|read_file", shell::Json{{"path", at("alias.png")}}.dump()),
+            (Answer{200, "png"}));
+  // A FIFO at the temporary name: the project stays granted, its temporary file does not.
+  const std::string project = at("con-temporal.vantile");
+  EXPECT_EQ(answer("allow_project_file", shell::Json{{"path", project}}.dump()),
+            refused("No se pudo autorizar el temporal de " + project + ": es una tubería (FIFO)"));
+  EXPECT_TRUE(granted(*app, project));
+  EXPECT_FALSE(granted(*app, project + ".tmp"));
 }
 
 TEST(Grants, AFailedTemporaryGrantNamesTheProjectAndKeepsTheFirstGrant) {

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <clocale>
+#include <fstream>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "dialogs.hpp"
@@ -13,6 +15,7 @@
 #include "fs_module.hpp"
 #include "json_bounds.hpp"
 #include "memory_opener.hpp"
+#include "path_workers.hpp"
 #include "services.hpp"
 #include "single_instance.hpp"
 #include "store_module.hpp"
@@ -160,6 +163,95 @@ TEST(FsService, GrantsReachOneFileOrOneTreeAndNoFurther) {
   EXPECT_THROW(h.access->grant_file(h.root / "docs/../x"), manifest::ScopeError);
 }
 
+// A FIFO, a socket or a device where a file is expected: each is refused with its kind at
+// once, and the service goes on answering (a FIFO used to hold its only worker for good).
+TEST(FsService, WhatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
+  FsHarness h;
+  const std::string fifo = h.data + "/tuberia.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socket = h.data + "/enchufe.json";
+  support::UnixListener listener(socket);
+  std::filesystem::create_directories(h.data + "/carpeta.png");
+  h.access->grant_directory("/dev", false);
+  struct Case {
+    std::string command;
+    std::string path;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"read_file", fifo, "no se pudo leer " + fifo + ": es una tubería (FIFO)"},
+      {"write_file", fifo, "no se pudo escribir " + fifo + ": es una tubería (FIFO)"},
+      {"read_file", socket, "no se pudo leer " + socket + ": es un socket"},
+      {"write_file", socket, "no se pudo escribir " + socket + ": es un socket"},
+      {"read_file", "/dev/zero", "no se pudo leer /dev/zero: es un dispositivo"},
+      {"write_file", "/dev/null", "no se pudo escribir /dev/null: es un dispositivo"},
+      {"read_file", h.data + "/carpeta.png",
+       "no se pudo leer " + h.data + "/carpeta.png: es una carpeta"},
+  };
+  for (const auto& c : cases) {
+    auto r = c.command == "write_file"
+                 ? h.call("plugin:fs|write_file", {{"path", c.path}}, std::string("x"))
+                 : h.call("plugin:fs|read_file", {{"path", c.path}});
+    EXPECT_EQ(r.status, 400) << c.command << " " << c.path;
+    EXPECT_EQ(r.body, c.failure);
+  }
+  support::write_text(h.data + "/ok.png", "png");
+  EXPECT_EQ(h.local("read_file", "ok.png").body, "png");
+}
+
+// Calls on the same path (or a folder above it) keep their order; others run beside a call
+// that hangs, and the end of the program does not wait for it past the grace.
+TEST(PathWorkers, AHangingCallHoldsUpOnlyTheCallsOnItsOwnPaths) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex m;
+  std::vector<std::string> done;
+  auto record = [&](const std::string& what) {
+    std::lock_guard lock(m);
+    done.push_back(what);
+  };
+  std::promise<void> other_done;
+  {
+    PathWorkers workers(4, 300);
+    workers.run({"/a/lento.png"}, [&, released] {
+      released.wait();
+      record("lento");
+    });
+    workers.run({"/a/lento.png"}, [&] { record("después"); });  // the same path: after it
+    workers.run({"/a"}, [&] { record("carpeta"); });            // a folder above it: after it
+    workers.run({"/b/x", "/c/y"}, [&] {
+      record("otro");
+      other_done.set_value();
+    });
+    EXPECT_EQ(other_done.get_future().wait_for(std::chrono::seconds(10)),
+              std::future_status::ready);
+    std::lock_guard lock(m);
+    EXPECT_EQ(done, std::vector<std::string>{"otro"});
+  }  // the grace runs out while "lento" still hangs: nothing waits for it
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(done, std::vector<std::string>{"otro"});
+  }
+  release.set_value();
+  for (int i = 0; i < 200; ++i) {
+    {
+      std::lock_guard lock(m);
+      if (done.size() == 4) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::lock_guard lock(m);
+  EXPECT_EQ(done, (std::vector<std::string>{"otro", "lento", "después", "carpeta"}));
+}
+
+TEST(PathWorkers, PathsOverlapWhenOneIsTheOtherOrLiesBelowIt) {
+  EXPECT_TRUE(paths_overlap("/a/b", "/a/b"));
+  EXPECT_TRUE(paths_overlap("/a", "/a/b/c"));
+  EXPECT_TRUE(paths_overlap("/", "/a"));
+  EXPECT_FALSE(paths_overlap("/a/b", "/a/bc"));
+  EXPECT_FALSE(paths_overlap("/a/b", "/a/c"));
+}
+
 TEST(FsService, ArgumentsOfTheWrongShapeAreRefusedWithTheirName) {
   FsHarness h;
   const std::pair<Json, std::string> cases[] = {
@@ -289,6 +381,68 @@ TEST(StoreService, AFailingRenameLeavesTheOldFileWholeAndNoTemporaryFile) {
   EXPECT_FALSE(std::filesystem::exists(h.dir / "drive.json.tmp"));
   EXPECT_EQ(h.call("plugin:store|save", {{"rid", id}}).status, 200);
   EXPECT_EQ(Json::parse(support::read_text(h.dir / "drive.json"))["carpeta"], "nueva");
+}
+
+// Only a regular file within the bound is read: a link to /dev/zero, a FIFO, a folder or an
+// oversized file at a store's name is refused at once, without reading it.
+TEST(StoreService, ReadsOnlyARegularFileWithinItsBound) {
+  StoreHarness h;
+  std::filesystem::create_symlink("/dev/zero", h.dir / "cero.json");
+  ASSERT_EQ(::mkfifo((h.dir / "tuberia.json").c_str(), 0600), 0);
+  std::filesystem::create_directories(h.dir / "carpeta.json");
+  support::write_text(h.dir / "real.json", R"({"a":1})");
+  std::filesystem::create_symlink(h.dir / "real.json", h.dir / "enlace.json");
+  // Sparse: the bound is checked on the size, before a byte is read.
+  { std::ofstream big(h.dir / "grande.json"); }
+  std::filesystem::resize_file(h.dir / "grande.json", (std::size_t{16} << 20) + 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {"cero.json", "no se pudo leer " + (h.dir / "cero.json") + ": es un enlace simbólico"},
+      {"enlace.json", "no se pudo leer " + (h.dir / "enlace.json") + ": es un enlace simbólico"},
+      {"tuberia.json", "no se pudo leer " + (h.dir / "tuberia.json") + ": es una tubería (FIFO)"},
+      {"carpeta.json", "no se pudo leer " + (h.dir / "carpeta.json") + ": es una carpeta"},
+      {"grande.json", "almacén demasiado grande: " + (h.dir / "grande.json")},
+  };
+  for (const auto& [name, failure] : cases) {
+    auto r = h.call("plugin:store|load", {{"path", name}, {"options", Json::object()}});
+    EXPECT_EQ(r.status, 400) << name;
+    EXPECT_EQ(r.body, failure);
+  }
+  auto ok = h.load("real.json", false);
+  EXPECT_EQ(h.op("get", {{"rid", ok}, {"key", "a"}}), Json::array({1, true}));
+}
+
+// "<file>.tmp" is made afresh: a link there (planted, or dangling) is removed, never written
+// through, and a leftover file is replaced; the store file ends up a regular file.
+TEST(StoreService, TheTemporaryFileIsCreatedAfreshNeverThroughALink) {
+  StoreHarness h;
+  support::TempDir elsewhere;
+  const std::string victim = elsewhere / "ajeno.txt";
+  support::write_text(victim, "de otro");
+  struct Case {
+    std::string name;
+    std::string planted_target;  // a link to this at "<name>.tmp"; empty: a leftover file
+  };
+  const Case cases[] = {
+      {"ajustes.json", victim},
+      {"recents.json", elsewhere / "no-existe.txt"},
+      {"drive.json", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string tmp = h.dir / (c.name + ".tmp");
+    if (c.planted_target.empty()) {
+      support::write_text(tmp, "a medias");
+    } else {
+      std::filesystem::create_symlink(c.planted_target, tmp);
+    }
+    auto id = h.load(c.name, false);
+    h.op("set", {{"rid", id}, {"key", "k"}, {"value", c.name}});
+    EXPECT_EQ(h.call("plugin:store|save", {{"rid", id}}).status, 200) << c.name;
+    EXPECT_FALSE(std::filesystem::is_symlink(h.dir / c.name)) << c.name;
+    EXPECT_EQ(Json::parse(support::read_text(h.dir / c.name)), Json({{"k", c.name}}));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp))) << c.name;
+  }
+  EXPECT_EQ(support::read_text(victim), "de otro");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "no-existe.txt"));
 }
 
 TEST(StoreService, RefusesFilesThatAreNotObjectsAndNamesThatAreNotBare) {

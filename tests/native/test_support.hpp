@@ -2,11 +2,14 @@
 // local HTTPS server with a certificate authority made for the run.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -51,6 +54,27 @@ inline std::string read_text(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
+
+// A Unix socket bound at `path` while the object lives: a file-system entry that is no file.
+class UnixListener {
+ public:
+  explicit UnixListener(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd_ < 0 || path.size() >= sizeof address.sun_path) throw std::runtime_error("socket");
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd_);
+      throw std::runtime_error("bind " + path);
+    }
+  }
+  ~UnixListener() { ::close(fd_); }
+  UnixListener(const UnixListener&) = delete;
+  UnixListener& operator=(const UnixListener&) = delete;
+
+ private:
+  int fd_;
+};
 
 // Runs a shell command; true when it exits 0.
 inline bool sh(const std::string& command) {
