@@ -91,3 +91,22 @@ def save_as(j, path):
 
 def undo_button_enabled(j):
     return j.d.enabled(j.d.find(button("Deshacer")))
+
+
+def drop(j, path):
+    """A file dragged from the desktop onto the canvas's middle.
+
+    WebDriver cannot start an operating-system drag, so the automation program's drop entry
+    delivers what GTK would.
+    """
+    box = j.d.js(
+        "const r = document.querySelector('.lienzo canvas').getBoundingClientRect();"
+        " return [r.left + r.width / 2, r.top + r.height / 2];"
+    )
+    j.d.js(
+        "window.webkit.messageHandlers.vantileTestDrop.postMessage({uris: arguments[0],"
+        " x: arguments[1], y: arguments[2]});",
+        "file://" + path.replace(" ", "%20") + "\r\n",
+        int(box[0]),
+        int(box[1]),
+    )

@@ -20,21 +20,6 @@ def background(document):
 
 
 class SavePoint(Journey):
-    def drop(self, path):
-        # A file dragged from the desktop: WebDriver cannot start an operating-system drag, so
-        # the automation program's drop entry delivers what GTK would.
-        box = self.d.js(
-            "const r = document.querySelector('.lienzo canvas').getBoundingClientRect();"
-            " return [r.left + r.width / 2, r.top + r.height / 2];"
-        )
-        self.d.js(
-            "window.webkit.messageHandlers.vantileTestDrop.postMessage({uris: arguments[0],"
-            " x: arguments[1], y: arguments[2]});",
-            "file://" + path.replace(" ", "%20") + "\r\n",
-            int(box[0]),
-            int(box[1]),
-        )
-
     def test_a_save_point_brings_back_colour_elements_and_text(self):
         app, d = self.app, self.d
         path = os.path.join(app.home, "portada.vantile")
@@ -62,7 +47,7 @@ class SavePoint(Journey):
         d.keys((CONTROL, "a"))
         d.type(hex_field, "#ff0055")
         d.click(d.find(BOARDS))
-        self.drop(image)
+        e.drop(self, image)
         wait_until("the dropped image", lambda: len(e.layers(self)) == 2)
         self.assertEqual(e.text_of_layer(self, "Texto"), "Antes")
         e.replace_text(self, "Después")
