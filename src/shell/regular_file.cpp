@@ -16,6 +16,13 @@ namespace {
   throw std::runtime_error(failure + " " + path + ": " + reason);
 }
 
+[[noreturn]] void too_large(const std::string& text, const std::string& path) {
+  std::string message = text;
+  message += " ";
+  message += path;
+  throw std::runtime_error(message);
+}
+
 }  // namespace
 
 std::string not_a_file_reason(mode_t mode) {
@@ -59,13 +66,13 @@ int open_regular_file(const std::string& path, int flags, const std::string& fai
 }
 
 std::vector<std::uint8_t> read_regular_file(const std::string& path, std::size_t max_bytes,
-                                            const std::string& too_large) {
+                                            const std::string& too_large_text) {
   const std::string failure = "no se pudo leer";
   int fd = open_regular_file(path, O_RDONLY, failure);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
     ::close(fd);
-    throw std::runtime_error(too_large + " " + path);
+    too_large(too_large_text, path);
   }
   std::vector<std::uint8_t> out;
   out.reserve(static_cast<std::size_t>(st.st_size));
@@ -81,7 +88,7 @@ std::vector<std::uint8_t> read_regular_file(const std::string& path, std::size_t
     if (n == 0) break;
     if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
       ::close(fd);
-      throw std::runtime_error(too_large + " " + path);
+      too_large(too_large_text, path);
     }
     out.insert(out.end(), buffer, buffer + n);
   }

@@ -28,9 +28,9 @@ namespace vantile::shell {
 
 // The bytes of the regular file `path`, refused without reading when it holds more than
 // `max_bytes` (also when it grows while read). Throws std::runtime_error with
-// "no se pudo leer <path>: <reason>" or "<too_large> <path>".
+// "no se pudo leer <path>: <reason>" or "<too_large_text> <path>".
 [[nodiscard]] std::vector<std::uint8_t> read_regular_file(const std::string& path,
                                                           std::size_t max_bytes,
-                                                          const std::string& too_large);
+                                                          const std::string& too_large_text);
 
 }  // namespace vantile::shell

@@ -37,9 +37,9 @@ void answer_later(SerialWorker& worker, std::shared_ptr<MainThread> main, Reply 
 
 // As above, after the earlier calls on `paths` (PathWorkers).
 template <class Work>
-void answer_later(PathWorkers& workers, std::vector<std::string> paths,
+void answer_later(PathWorkers& workers, const std::vector<std::string>& paths,
                   std::shared_ptr<MainThread> main, Reply reply, Work work) {
-  workers.run(std::move(paths), answering(std::move(main), std::move(reply), std::move(work)));
+  workers.run(paths, answering(std::move(main), std::move(reply), std::move(work)));
 }
 
 }  // namespace vantile::shell

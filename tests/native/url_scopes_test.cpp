@@ -136,7 +136,7 @@ struct FsGate {
   explicit FsGate(const std::string& data_dir) {
     access.configure(authority().fs_patterns(), root.path() + data_dir);
   }
-  bool allows(const std::string& path) {
+  [[nodiscard]] bool allows(const std::string& path) const {
     return passes([&] { return access.resolve(path, std::nullopt); });
   }
 };
