@@ -33,8 +33,14 @@ export interface DecodedHistory {
   readonly skipped: number;
 }
 
-/** The largest history text read; a longer one is refused rather than split. */
+/**
+ * The largest history text read; a longer one is refused rather than split. Chosen with the
+ * entry bound so that the longest history accepted still opens in a few seconds.
+ */
 export const MAX_HISTORY_CHARS = 256 * 1024 * 1024;
+
+/** The most entries a history holds; reading a history with more stops at once and fails. */
+export const MAX_HISTORY_ENTRIES = 500_000;
 
 // The shortest line that can hold an entry: {"seq":0,"op":0,"kind":0}. Shorter lines, and
 // lines that are not braced, are dropped without being parsed.
@@ -68,12 +74,18 @@ export function decodeHistoryNdjson(text: string): DecodedHistory {
     while (last >= first && isBlank(text.charCodeAt(last))) last--;
     if (first <= last) {
       const entry = readLine(text, first, last);
-      if (entry) entries.push(entry);
-      else skipped++;
+      if (entry) {
+        if (entries.length === MAX_HISTORY_ENTRIES) throw tooManyEntries();
+        entries.push(entry);
+      } else skipped++;
     }
     at = end + 1;
   }
   return { entries, skipped };
+}
+
+function tooManyEntries(): StoredJsonError {
+  return new StoredJsonError(`el historial tiene más de ${MAX_HISTORY_ENTRIES} entradas`);
 }
 
 function isBlank(c: number): boolean {
@@ -109,12 +121,15 @@ function isEntry(value: unknown): value is HistoryEntry {
   return typeof record.seq === "number" && Boolean(record.op) && Boolean(record.kind);
 }
 
-/** The entry with the keys `encodeNdjson` writes for it, and no others. */
+/**
+ * The entry with the keys `encodeNdjson` writes for it, and no others. Its time and label are
+ * shown as text, so they are text whatever the line held.
+ */
 function asWritten(read: HistoryEntry): HistoryEntry {
   const entry: Record<string, unknown> = { seq: read.seq };
-  if (Object.hasOwn(read, "at")) entry.at = read.at;
+  entry.at = asText(read.at);
   entry.kind = read.kind;
-  if (Object.hasOwn(read, "label")) entry.label = read.label;
+  entry.label = asText(read.label);
   entry.op = read.op;
   if (read.kind === "do") {
     if (typeof read.mergeKey === "string") entry.mergeKey = read.mergeKey;
@@ -122,6 +137,13 @@ function asWritten(read: HistoryEntry): HistoryEntry {
     entry.ref = read.ref;
   }
   return entry as unknown as HistoryEntry;
+}
+
+function asText(value: unknown): string {
+  if (typeof value === "string") return value;
+  if (value === undefined || value === null) return "";
+  // Depth is bounded already; an object reads as its JSON text.
+  return typeof value === "object" ? JSON.stringify(value) : String(value);
 }
 
 const utf8 = new TextDecoder("utf-8");
@@ -152,6 +174,7 @@ function walkHistoryBytes(
 ): number {
   checkHistorySize(bytes);
   let skipped = 0;
+  let read = 0;
   let at = 0;
   while (at < bytes.length) {
     if (bytes[at] === 0x0a) {
@@ -173,8 +196,10 @@ function walkHistoryBytes(
       // A line feed never occurs inside a UTF-8 sequence, so a line decodes on its own.
       const text = hopeless ? "" : utf8.decode(bytes.subarray(first, last + 1));
       const entry = hopeless ? null : readLine(text, 0, text.length - 1);
-      if (entry) visit(entry, at, end);
-      else skipped++;
+      if (entry) {
+        if (++read > MAX_HISTORY_ENTRIES) throw tooManyEntries();
+        visit(entry, at, end);
+      } else skipped++;
     }
     at = end + 1;
   }
