@@ -4,7 +4,7 @@ import { afterAll, bench, describe } from "vitest";
 import type { Project } from "../model";
 import { emptyHistory } from "./historyEntry";
 import { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
-import { decodeHistoryNdjson, encodeNdjson } from "./ndjson";
+import { decodeHistoryLines, decodeHistoryNdjson, encodeNdjson } from "./ndjson";
 import { ProjectSession } from "./projectSession";
 import { recordEdit } from "./record";
 import { FakeClock, T0, iso, moveOp, sampleProject, sessionOptions } from "./testSupport";
@@ -53,7 +53,12 @@ function historyText(): string {
 }
 
 const text = historyText();
-const decodeTimes = { decoder: { ms: 0, runs: 0 }, reference: { ms: 0, runs: 0 } };
+const bytes = new TextEncoder().encode(text);
+const decodeTimes = {
+  decoder: { ms: 0, runs: 0 },
+  lines: { ms: 0, runs: 0 },
+  reference: { ms: 0, runs: 0 },
+};
 const mean = (t: { ms: number; runs: number }) => t.ms / t.runs;
 
 describe("reading a 10,000-line history", () => {
@@ -62,6 +67,12 @@ describe("reading a 10,000-line history", () => {
     decodeHistoryNdjson(text);
     decodeTimes.decoder.ms += performance.now() - start;
     decodeTimes.decoder.runs++;
+  });
+  bench("decodeHistoryLines, from the file's bytes", () => {
+    const start = performance.now();
+    decodeHistoryLines(bytes);
+    decodeTimes.lines.ms += performance.now() - start;
+    decodeTimes.lines.runs++;
   });
   bench("JSON.parse of each line (reference)", () => {
     const start = performance.now();
@@ -79,5 +90,9 @@ afterAll(() => {
   if (decodeTimes.reference.runs > 0 && decodeTimes.decoder.runs > 0) {
     const ratio = mean(decodeTimes.decoder) / mean(decodeTimes.reference);
     console.log(`decodeHistoryNdjson / JSON.parse: ${ratio.toFixed(2)} (goal at most 1.5)`);
+  }
+  if (decodeTimes.reference.runs > 0 && decodeTimes.lines.runs > 0) {
+    const ratio = mean(decodeTimes.lines) / mean(decodeTimes.reference);
+    console.log(`decodeHistoryLines / JSON.parse: ${ratio.toFixed(2)} (goal at most 1.5)`);
   }
 });

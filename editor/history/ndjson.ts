@@ -164,17 +164,17 @@ function checkHistorySize(bytes: Uint8Array): void {
 }
 
 /**
- * Calls `visit` with each entry of UTF-8 history bytes and the byte span of its line (the line
- * feed excluded), reading as `decodeHistoryBytes` does but one line at a time, so the whole
- * text is never held as a string. Returns the number of skipped lines.
+ * Calls `visit` with the trimmed span [first, last] of each line of UTF-8 history bytes that
+ * may hold an entry, and with its whole span [at, end) (the line feed excluded). Blanks are
+ * trimmed and hopeless lines dropped on the bytes, as the text reader does on characters: a
+ * file of millions of short lines is never decoded line by line. Returns the number of
+ * hopeless lines.
  */
-function walkHistoryBytes(
+function eachCandidate(
   bytes: Uint8Array,
-  visit: (entry: HistoryEntry, start: number, end: number) => void,
+  visit: (first: number, last: number, at: number, end: number) => void,
 ): number {
-  checkHistorySize(bytes);
-  let skipped = 0;
-  let read = 0;
+  let hopeless = 0;
   let at = 0;
   while (at < bytes.length) {
     if (bytes[at] === 0x0a) {
@@ -183,26 +183,43 @@ function walkHistoryBytes(
     }
     let end = bytes.indexOf(0x0a, at);
     if (end < 0) end = bytes.length;
-    // Blanks are trimmed and hopeless lines dropped on the bytes, as the text reader does on
-    // characters: a file of millions of short lines is never decoded line by line.
     let first = at;
     let last = end - 1;
     while (first <= last && blankBytes(bytes, first, 1) > 0) first += blankBytes(bytes, first, 1);
     while (last >= first && blankBytes(bytes, last, -1) > 0) last -= blankBytes(bytes, last, -1);
     if (first <= last) {
       // A UTF-16 text is never longer than its UTF-8 bytes, so a short span is a short line.
-      const hopeless =
-        last - first + 1 < MIN_ENTRY_LENGTH || bytes[first] !== 0x7b || bytes[last] !== 0x7d;
-      // A line feed never occurs inside a UTF-8 sequence, so a line decodes on its own.
-      const text = hopeless ? "" : utf8.decode(bytes.subarray(first, last + 1));
-      const entry = hopeless ? null : readLine(text, 0, text.length - 1);
-      if (entry) {
-        if (++read > MAX_HISTORY_ENTRIES) throw tooManyEntries();
-        visit(entry, at, end);
-      } else skipped++;
+      if (last - first + 1 < MIN_ENTRY_LENGTH || bytes[first] !== 0x7b || bytes[last] !== 0x7d) {
+        hopeless++;
+      } else visit(first, last, at, end);
     }
     at = end + 1;
   }
+  return hopeless;
+}
+
+/**
+ * Calls `visit` with each entry of UTF-8 history bytes and the byte span of its line (the line
+ * feed excluded), reading as `decodeHistoryBytes` does but one line at a time, so the whole
+ * text is never held as a string. Returns the number of skipped lines. The lines that could be
+ * entries are counted before any is parsed, so too long a history costs no parsing.
+ */
+function walkHistoryBytes(
+  bytes: Uint8Array,
+  visit: (entry: HistoryEntry, start: number, end: number) => void,
+): number {
+  checkHistorySize(bytes);
+  let candidates = 0;
+  eachCandidate(bytes, () => candidates++);
+  if (candidates > MAX_HISTORY_ENTRIES) throw tooManyEntries();
+  let skipped = 0;
+  skipped += eachCandidate(bytes, (first, last, at, end) => {
+    // A line feed never occurs inside a UTF-8 sequence, so a line decodes on its own.
+    const text = utf8.decode(bytes.subarray(first, last + 1));
+    const entry = readLine(text, 0, text.length - 1);
+    if (entry) visit(entry, at, end);
+    else skipped++;
+  });
   return skipped;
 }
 

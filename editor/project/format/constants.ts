@@ -14,3 +14,8 @@ export const VERSIONS_PREFIX = "versions/";
 export const MAX_ASSET_BYTES = 256 * 1024 * 1024;
 /** The largest sum of the images of a project file. */
 export const MAX_FILES_BYTES = 1024 * 1024 * 1024;
+/**
+ * The most an image entry may inflate to per byte of its data. Images are compressed already
+ * and deflating them again gains little; a ratio beyond this is no image.
+ */
+export const MAX_IMAGE_INFLATION = 32;

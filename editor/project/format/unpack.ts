@@ -17,6 +17,7 @@ import {
   MANIFEST_FILE,
   MAX_ASSET_BYTES,
   MAX_FILES_BYTES,
+  MAX_IMAGE_INFLATION,
   SCHEMA_VERSION,
   THUMBNAIL_FILE,
   VERSIONS_PREFIX,
@@ -90,7 +91,7 @@ function checkDeclaredSizes(zip: ZipArchive): void {
   };
   let files = 0;
   let filesBytes = 0;
-  for (const { name, size } of zip.entries) {
+  for (const { name, size, method, compressedSize } of zip.entries) {
     if (name === MANIFEST_FILE || name === DOCUMENT_FILE) {
       if (size > MAX_JSON_FILE_BYTES) refuse(`${name} ocupa más de ${MAX_JSON_FILE_BYTES} bytes`);
     } else if (name === HISTORY_FILE) {
@@ -98,6 +99,9 @@ function checkDeclaredSizes(zip: ZipArchive): void {
     } else if (isFileEntry(name)) {
       if (size > MAX_ASSET_BYTES) {
         refuse(`${name} ocupa ${size} bytes y una imagen admite ${MAX_ASSET_BYTES}`);
+      }
+      if (method === 8 && size > compressedSize * MAX_IMAGE_INFLATION + 1024) {
+        refuse(`${name} declara ${size} bytes en ${compressedSize}: no es una imagen`);
       }
       files++;
       filesBytes += size;

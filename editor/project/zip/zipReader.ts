@@ -217,7 +217,7 @@ function checkDisjoint(spans: readonly LocalSpan[]): void {
 
 // Input is fed to the inflater in pieces this small, so that an entry inflating past the size it
 // declares is stopped within about this times 1,032 bytes of output.
-const INFLATE_PIECE = 16 * 1024;
+const INFLATE_PIECE = 8 * 1024;
 
 /**
  * Inflates `raw` into `out` when given (exactly `size` bytes are expected), or only counts
