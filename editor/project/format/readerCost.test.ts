@@ -153,7 +153,8 @@ const cases: Case[] = [
     ],
     refused: null,
     maxMs: 10_000,
-    maxMiB: 2 * 32 + 48,
+    // One image at a time, not all four.
+    maxMiB: 32 + 24,
   },
   {
     what: "20,000 history entries and 24 MiB of stored images",
