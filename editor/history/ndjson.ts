@@ -57,6 +57,12 @@ export function decodeHistoryNdjson(text: string): DecodedHistory {
     throw new StoredJsonError(`el historial tiene más de ${MAX_HISTORY_CHARS} caracteres`);
   }
   const entries: HistoryEntry[] = [];
+  const skipped = readLines(text, entries);
+  return { entries, skipped };
+}
+
+/** Adds the entries of the text's lines to `entries`; returns the number of skipped lines. */
+function readLines(text: string, entries: HistoryEntry[]): number {
   let skipped = 0;
   let at = 0;
   // Lines are walked in place: splitting a text of millions of line feeds would build an
@@ -81,7 +87,7 @@ export function decodeHistoryNdjson(text: string): DecodedHistory {
     }
     at = end + 1;
   }
-  return { entries, skipped };
+  return skipped;
 }
 
 function tooManyEntries(): StoredJsonError {
