@@ -336,22 +336,6 @@ export function openZip(bytes: Uint8Array, limits: ZipLimits = DEFAULT_ZIP_LIMIT
   }
 }
 
-/** Every entry of a ZIP archive read at once, as `openZip` and `read` read them. */
-export function readZip(
-  bytes: Uint8Array,
-  limits: ZipLimits = DEFAULT_ZIP_LIMITS,
-): Map<string, Uint8Array> {
-  const zip = openZip(bytes, limits);
-  const files = new Map<string, Uint8Array>();
-  try {
-    for (const entry of zip.entries) files.set(entry.name, zip.read(entry.name));
-  } catch (err) {
-    if (err instanceof ZipReadError) throw err;
-    throw new ZipReadError(`estructura ilegible (${(err as Error).message})`);
-  }
-  return files;
-}
-
 function openChecked(bytes: Uint8Array, limits: ZipLimits): ZipArchive {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const entries = readCentral(bytes, view);
