@@ -1,6 +1,6 @@
 #include "first_frame_probe.hpp"
 
-#include "gobject_ptr.hpp"
+#include "../../base/gobject_ptr.hpp"
 
 #include <unistd.h>
 
@@ -127,13 +127,13 @@ void install_first_frame_probe(WebKitUserContentManager* content, ProbeOptions o
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler(content, "vantileFirstFrame");
-  gpointer state = give_data<ProbeState>(ProbeState{options, std::move(done)});
+  gpointer state = base::give_data<ProbeState>(ProbeState{options, std::move(done)});
   g_signal_connect_data(
       content, "script-message-received::vantileFirstFrame",
       G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         report(*static_cast<ProbeState*>(data), result);
       }),
-      state, [](gpointer data, GClosure*) { (void)take_data<ProbeState>(data); },
+      state, [](gpointer data, GClosure*) { (void)base::take_data<ProbeState>(data); },
       G_CONNECT_DEFAULT);
 }
 

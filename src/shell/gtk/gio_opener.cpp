@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gobject_ptr.hpp"
+#include "../../base/gobject_ptr.hpp"
 
 namespace vantile::shell::gtk {
 namespace {
@@ -23,7 +23,7 @@ void GioUrlOpener::open(std::string_view url) {
   const std::string uri(url);
   // The display's launch context tells the desktop which window asked (startup notification).
   GdkDisplay* display = gdk_display_get_default();
-  GObjectPtr<GAppLaunchContext> context(
+  base::GObjectPtr<GAppLaunchContext> context(
       display != nullptr ? G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display))
                          : nullptr);
   // The asynchronous launch never waits on the started program (or the portal) on this thread;

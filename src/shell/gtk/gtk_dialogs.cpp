@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "gobject_ptr.hpp"
+#include "../../base/gobject_ptr.hpp"
 
 namespace vantile::shell::gtk {
 namespace {
@@ -48,7 +48,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 }
 
 void free_pending(gpointer data, GClosure* /*closure*/) {
-  auto pending = take_data<Pending>(data);
+  auto pending = base::take_data<Pending>(data);
   // A dialog that goes without an answer still answers once.
   if (!pending->answered) pending->done(std::nullopt);
 }
@@ -103,7 +103,7 @@ void GtkDialogs::show(const DialogRequest& request, DialogDone done) {
     }
   }
   g_signal_connect_data(dialog, "response", G_CALLBACK(&on_response),
-                        give_data<Pending>(Pending{std::move(done)}), &free_pending,
+                        base::give_data<Pending>(Pending{std::move(done)}), &free_pending,
                         GConnectFlags{});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-namespace vantile::shell::gtk {
+namespace vantile::base {
 
 // Owns one reference of a GObject; adopts the reference it is given.
 template <class T>
@@ -125,4 +125,4 @@ class BoxedPtr {
   T* ptr_;
 };
 
-}  // namespace vantile::shell::gtk
+}  // namespace vantile::base
