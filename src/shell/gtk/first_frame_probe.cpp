@@ -67,9 +67,8 @@ struct ProbeState {
 
 void report(ProbeState& state, WebKitJavascriptResult* result) {
   long at = wall_ns();
-  gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-  std::string message = text != nullptr ? text : "";
-  g_free(text);
+  base::CharPtr text(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
+  std::string message = text ? text.get() : "";
   auto space = message.find(' ');
   std::string kind = message.substr(0, space);
   std::string page_ms = space == std::string::npos ? "0" : message.substr(space + 1);
@@ -121,11 +120,10 @@ long peak_memory_kib() {
 void install_first_frame_probe(WebKitUserContentManager* content, ProbeOptions options,
                                std::function<void()> done) {
   std::string source = probe_script(options);
-  WebKitUserScript* script =
+  base::BoxedPtr<WebKitUserScript, webkit_user_script_unref> script(
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, script.get());
   webkit_user_content_manager_register_script_message_handler(content, "vantileFirstFrame");
   gpointer state = base::give_data<ProbeState>(ProbeState{options, std::move(done)});
   g_signal_connect_data(

@@ -12,9 +12,8 @@ namespace {
 void launched(GObject* /*source*/, GAsyncResult* result, gpointer /*data*/) {
   GError* error = nullptr;
   // Nobody waits for the outcome: a link that cannot be shown is simply not shown.
-  if (g_app_info_launch_default_for_uri_finish(result, &error) == FALSE && error != nullptr) {
-    g_error_free(error);
-  }
+  (void)g_app_info_launch_default_for_uri_finish(result, &error);
+  base::ErrorPtr ignored(error);
 }
 
 }  // namespace

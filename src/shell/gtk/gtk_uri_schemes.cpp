@@ -51,11 +51,11 @@ template <class Body>
 void finish(WebKitURISchemeRequest* request, int status, const std::string& content_type, Body body,
             const std::vector<std::pair<std::string, std::string>>& headers) {
   auto* heap = static_cast<Body*>(base::give_data<Body>(std::move(body)));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      heap->data(), heap->size(), [](gpointer p) { (void)base::take_data<Body>(p); }, heap);
-  auto length = static_cast<gint64>(g_bytes_get_size(bytes));
-  base::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  base::BoxedPtr<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
+      heap->data(), heap->size(), [](gpointer p) { (void)base::take_data<Body>(p); }, heap));
+  auto length = static_cast<gint64>(g_bytes_get_size(bytes.get()));
+  base::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  bytes.reset();
   base::GObjectPtr<WebKitURISchemeResponse> response(
       webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status),
@@ -82,9 +82,9 @@ struct AssetJob {
 void send_asset(WebKitURISchemeRequest* request, const std::string& uri,
                 std::optional<manifest::AssetResponse> asset) {
   if (!asset) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no existe: %s", uri.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    base::ErrorPtr error(
+        g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no existe: %s", uri.c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
   std::vector<std::pair<std::string, std::string>> headers;
