@@ -1,10 +1,15 @@
 // The file-system, store, dialog, opener and single-instance services through the bridge,
 // with the real permission list; and the bounds every JSON from outside is read with.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <clocale>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -90,7 +95,7 @@ TEST(FsService, WritesReadsListsRenamesAndRemovesInsideTheDataFolder) {
   EXPECT_FALSE(std::filesystem::exists(h.data + "/projects"));
   auto gone = h.local("read_file", "projects/p1/doc.json");
   EXPECT_EQ(gone.status, 400);
-  EXPECT_NE(gone.body.find("no se pudo leer"), std::string::npos);
+  EXPECT_NE(gone.body.find("No se pudo leer"), std::string::npos);
 }
 
 TEST(FsService, RefusesPathsOutsideTheScopeWhateverTheirText) {
@@ -284,7 +289,7 @@ TEST(StoreService, AFailingRenameLeavesTheOldFileWholeAndNoTemporaryFile) {
   h.renames_to_fail = 1;
   auto failed = h.call("plugin:store|save", {{"rid", id}});
   EXPECT_EQ(failed.status, 400);
-  EXPECT_NE(failed.body.find("no se pudo guardar"), std::string::npos) << failed.body;
+  EXPECT_NE(failed.body.find("No se pudo guardar"), std::string::npos) << failed.body;
   EXPECT_EQ(support::read_text(h.dir / "drive.json"), R"({"carpeta":"vieja"})");
   EXPECT_FALSE(std::filesystem::exists(h.dir / "drive.json.tmp"));
   EXPECT_EQ(h.call("plugin:store|save", {{"rid", id}}).status, 200);
@@ -471,6 +476,102 @@ TEST(SingleInstance, ALaterLaunchHandsItsArgumentsOverWithRelativePathsResolved)
   }
   EXPECT_FALSE(dropped.get());
   EXPECT_EQ(got.size(), 1u);
+}
+
+// A connection to `socket` from this user that may send `prefix` and then nothing; -1 when none.
+int idle_connection(const std::string& socket, const std::string& prefix = {}) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, socket.c_str(), socket.size() + 1);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  if (!prefix.empty()) (void)::send(fd, prefix.data(), prefix.size(), MSG_NOSIGNAL);
+  return fd;
+}
+
+// True once the other end has closed `fd` (reads give its end rather than waiting).
+bool closed_by_peer(int fd, int within_ms) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, within_ms) <= 0) return false;
+  char c = 0;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST(SingleInstance, IdleAndSlowConnectionsNeitherHoldUpALaterLaunchNorTakeTheSocket) {
+  TempDir dir;
+  auto main = std::make_shared<ManualMainThread>();
+  std::vector<LaunchRequest> got;
+  std::string socket = dir / "instance.sock";
+  InstanceListener listener(socket, main, [&](LaunchRequest r) { got.push_back(std::move(r)); });
+  // Nine that send nothing, one that stops inside the length, one that announces a body it
+  // never sends, and one that drips a byte at a time.
+  std::vector<int> idle;
+  for (int i = 0; i < 9; ++i) idle.push_back(idle_connection(socket));
+  idle.push_back(idle_connection(socket, std::string("\0\0", 2)));
+  idle.push_back(idle_connection(socket, std::string("\0\0\0\x40{", 5)));
+  int drip = idle_connection(socket, std::string("\0", 1));
+  for (int fd : idle) ASSERT_GE(fd, 0);
+  ASSERT_GE(drip, 0);
+
+  auto start = std::chrono::steady_clock::now();
+  auto handed = std::async(std::launch::async, [&] {
+    return offer_to_running_instance(socket, {{"vantile", "/p/b.vantile"}, "/"});
+  });
+  ASSERT_GT(main->wait_and_run(3000), 0u);
+  EXPECT_EQ(handed.get(), Handover::handed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].args.back(), "/p/b.vantile");
+
+  // Each is closed once its message is late, however slowly it goes on sending.
+  bool drip_closed = false;
+  for (int i = 0; i < 40 && !drip_closed; ++i) {
+    (void)::send(drip, "\0", 1, MSG_NOSIGNAL);
+    drip_closed = closed_by_peer(drip, 100);
+  }
+  EXPECT_TRUE(drip_closed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+  for (int fd : idle) {
+    EXPECT_TRUE(closed_by_peer(fd, 3000));
+    ::close(fd);
+  }
+  ::close(drip);
+
+  // While this instance lives, nobody else can become the instance nor replace its socket.
+  EXPECT_THROW(InstanceListener(socket, main, [](LaunchRequest) {}), InstanceRunning);
+  auto again = std::async(std::launch::async, [&] {
+    return hand_to_running_instance(socket, {{"vantile"}, "/"});
+  });
+  main->wait_and_run(3000);
+  EXPECT_TRUE(again.get());
+  EXPECT_EQ(got.size(), 2u);
+}
+
+TEST(SingleInstance, ASocketLeftByAGoneInstanceIsTakenOver) {
+  TempDir dir;
+  auto main = std::make_shared<ManualMainThread>();
+  std::string socket = dir / "instance.sock";
+  // What a crash leaves: the socket file, bound once, that nobody listens on.
+  {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, socket.c_str(), socket.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+  }
+  EXPECT_EQ(offer_to_running_instance(socket, {{"vantile"}, "/"}), Handover::nobody);
+  int calls = 0;
+  InstanceListener listener(socket, main, [&](LaunchRequest) { ++calls; });
+  auto handed = std::async(std::launch::async, [&] {
+    return hand_to_running_instance(socket, {{"vantile"}, "/"});
+  });
+  main->wait_and_run(3000);
+  EXPECT_TRUE(handed.get());
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
