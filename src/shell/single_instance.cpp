@@ -169,7 +169,7 @@ Handover offer_to_running_instance(const std::string& socket_path, const LaunchR
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return Handover::unanswered;
   // A full backlog makes connect wait; this bounds it.
-  timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+  timeval limit{timeout_ms / 1000, static_cast<suseconds_t>(timeout_ms % 1000) * 1000};
   (void)::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     int error = errno;

@@ -1,17 +1,22 @@
 // The HTTP service and the updater against a local HTTPS server whose certificate authority is
 // made for the run; the test build routes the real host names to it.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 
 #include "http_module.hpp"
+#include "messages.hpp"
 #include "minisign.hpp"
 #include "test_support.hpp"
 #include "updater.hpp"
 
+#include <curl/curl.h>
 #include <sodium.h>
 
 using namespace vantile;
@@ -304,6 +309,101 @@ TEST(HttpService, CancelAndAGonePageStillAnswerEveryPendingSendOnce) {
   auto rid3 = support::json_of(h.fetch("https://api.deezer.com/x"));
   (void)h.call("plugin:http|fetch_cancel", {{"rid", rid3}});
   EXPECT_EQ(h.call("plugin:http|fetch_send", {{"rid", rid3}}).body, "petición cancelada");
+}
+
+TEST(Messages, EveryLibcurlCodeAndSystemErrorReadsInSpanish) {
+  const std::string host = "updates.vantile.app";
+  struct Case {
+    int code;
+    std::string text;
+  };
+  const Case cases[] = {
+      {CURLE_COULDNT_RESOLVE_HOST, "No se encuentra " + host + ": revisa la conexión a internet"},
+      {CURLE_COULDNT_CONNECT, host + " no acepta la conexión"},
+      {CURLE_OPERATION_TIMEDOUT, host + " no responde"},
+      {CURLE_PEER_FAILED_VERIFICATION, "El certificado de " + host + " no es de confianza"},
+      {CURLE_SSL_CONNECT_ERROR, "No se pudo abrir una conexión segura con " + host},
+      {CURLE_TOO_MANY_REDIRECTS, host + " redirige demasiadas veces"},
+      {CURLE_FILESIZE_EXCEEDED, "La respuesta de " + host + " es demasiado grande"},
+      {CURLE_ABORTED_BY_CALLBACK, "petición cancelada"},
+      {CURLE_UNKNOWN_OPTION, "No se pudo hablar con " + host + " (error 48 de libcurl)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(messages::network_failure(c.code, host), c.text);
+  for (int code = 1; code < CURL_LAST; ++code) {
+    std::string text = messages::network_failure(code, host);
+    EXPECT_EQ(support::english_in(text), "") << code << ": " << text;
+    if (code != CURLE_ABORTED_BY_CALLBACK) {
+      EXPECT_NE(text.find(host), std::string::npos) << code;
+    }
+  }
+  EXPECT_EQ(messages::network_failure(CURLE_OPERATION_TIMEDOUT, ""), "el servidor no responde");
+  EXPECT_EQ(messages::file_failure("leer", "/a/b.png", ENOENT),
+            "No se pudo leer /a/b.png: no existe");
+  EXPECT_EQ(messages::errno_text(EACCES), "no tienes permiso");
+  EXPECT_EQ(messages::errno_text(4095), "error 4095 del sistema");
+  for (int code = 1; code < 134; ++code) {
+    EXPECT_EQ(support::english_in(messages::errno_text(code)), "") << code;
+  }
+}
+
+TEST(HttpService, NetworkFailuresReachThePageInSpanishNamingTheHost) {
+  const LocalServer& server = LocalServer::get();
+  int closed_port = 0;
+  {
+    // A port that was just free: nothing listens there.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    closed_port = ntohs(a.sin_port);
+    ::close(fd);
+  }
+  HttpSettings refused = server.settings();
+  refused.connect_to = {"::127.0.0.1:" + std::to_string(closed_port)};
+  // An authority of its own, which did not sign the server's certificate.
+  TempDir other;
+  ASSERT_TRUE(support::sh("cd " + other.path() +
+                          " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out "
+                          "ca.pem -days 1 -subj /CN=Otra >/dev/null 2>&1"));
+  HttpSettings untrusted = server.settings();
+  untrusted.ca_file = other / "ca.pem";
+  HttpSettings one_hop = server.settings();
+  one_hop.max_redirects = 1;
+  struct Case {
+    const char* name;
+    HttpSettings settings;
+    std::string url;
+    std::string message;
+  };
+  const std::string twice = "https://api.deezer.com/redirect?to=%2Fredirect%3Fto%3D%252Fecho";
+  const Case cases[] = {
+      {"refused", refused, "https://api.deezer.com/x", "api.deezer.com no acepta la conexión"},
+      {"untrusted", untrusted, "https://api.deezer.com/x",
+       "El certificado de api.deezer.com no es de confianza"},
+      {"silent", server.settings(), "https://itunes.apple.com/stall",
+       "itunes.apple.com no responde"},
+      {"redirects", one_hop, twice, "api.deezer.com redirige demasiadas veces"},
+  };
+  for (const auto& c : cases) {
+    HttpHarness h(c.settings);
+    auto r = h.send(c.url);
+    EXPECT_EQ(r.body, c.message) << c.name;
+    EXPECT_EQ(support::english_in(r.body), "") << c.name;
+  }
+
+  // The about dialog's failed check: what the updater answers when its server is not there.
+  UpdaterSettings s;
+  s.endpoint = "https://updates.vantile.app/update/{{target}}/{{arch}}/{{current_version}}";
+  s.current_version = "0.1.3";
+  s.http = refused;
+  ModuleHarness h(authority());
+  h.bridge.add_module(
+      std::make_shared<UpdaterModule>(s, h.main, [](std::uint64_t, const Json&) {}));
+  auto checked = h.call("plugin:updater|check", Json::object());
+  EXPECT_EQ(checked.body, "updates.vantile.app no acepta la conexión");
 }
 
 // A key pair and signatures made with minisign for the run.

@@ -432,6 +432,41 @@ TEST(UrlParsing, IsTheSameUnderAnyLocale) {
   EXPECT_TRUE(manifest::parse_url("https://[::1]:8443/"));
 }
 
+TEST(FsService, FailuresNameThePathAndReadInSpanish) {
+  FsHarness h;
+  const std::string d = h.data;
+  ASSERT_EQ(h.local("mkdir", "hecha").status, 200);
+  auto write_into_nothing = h.call(
+      "plugin:fs|write_file",
+      {{"path", "falta/a.json"}, {"options", {{"baseDir", "AppLocalData"}}}}, std::string("{}"));
+  struct Case {
+    const char* name;
+    BridgeResponse got;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"read", h.local("read_file", "falta.png"), "No se pudo leer " + d + "/falta.png: no existe"},
+      {"read a folder", h.local("read_file", "hecha"),
+       "No se pudo leer " + d + "/hecha: es una carpeta"},
+      {"write", write_into_nothing, "No se pudo escribir " + d + "/falta/a.json: no existe"},
+      {"mkdir", h.local("mkdir", "hecha"), "No se pudo crear " + d + "/hecha: ya existe"},
+      {"read_dir", h.local("read_dir", "falta"),
+       "No se pudo leer la carpeta " + d + "/falta: no existe"},
+      {"remove", h.local("remove", "falta"), "No se pudo borrar " + d + "/falta: no existe"},
+      {"rename",
+       h.call(
+           "plugin:fs|rename",
+           {{"oldPath", "falta"},
+            {"newPath", "otra"},
+            {"options", {{"oldPathBaseDir", "AppLocalData"}, {"newPathBaseDir", "AppLocalData"}}}}),
+       "No se pudo renombrar " + d + "/falta: no existe"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.got.body, c.message) << c.name;
+    EXPECT_EQ(support::english_in(c.got.body), "") << c.name;
+  }
+}
+
 TEST(SingleInstance, ALaterLaunchHandsItsArgumentsOverWithRelativePathsResolved) {
   TempDir dir;
   auto main = std::make_shared<ManualMainThread>();
