@@ -544,6 +544,7 @@ TEST(SingleInstance, IdleAndSlowConnectionsNeitherHoldUpALaterLaunchNorTakeTheSo
   // Nine that send nothing, one that stops inside the length, one that announces a body it
   // never sends, and one that drips a byte at a time.
   std::vector<int> idle;
+  idle.reserve(11);
   for (int i = 0; i < 9; ++i) idle.push_back(idle_connection(socket));
   idle.push_back(idle_connection(socket, std::string("\0\0", 2)));
   idle.push_back(idle_connection(socket, std::string("\0\0\0\x40{", 5)));
@@ -576,7 +577,7 @@ TEST(SingleInstance, IdleAndSlowConnectionsNeitherHoldUpALaterLaunchNorTakeTheSo
   ::close(drip);
 
   // While this instance lives, nobody else can become the instance nor replace its socket.
-  EXPECT_THROW(InstanceListener(socket, main, [](LaunchRequest) {}), InstanceRunning);
+  EXPECT_THROW(InstanceListener(socket, main, [](const LaunchRequest&) {}), InstanceRunning);
   auto again = std::async(std::launch::async, [&] {
     return hand_to_running_instance(socket, {{"vantile"}, "/"});
   });
@@ -600,7 +601,7 @@ TEST(SingleInstance, ASocketLeftByAGoneInstanceIsTakenOver) {
   }
   EXPECT_EQ(offer_to_running_instance(socket, {{"vantile"}, "/"}), Handover::nobody);
   int calls = 0;
-  InstanceListener listener(socket, main, [&](LaunchRequest) { ++calls; });
+  InstanceListener listener(socket, main, [&](const LaunchRequest&) { ++calls; });
   auto handed = std::async(std::launch::async, [&] {
     return hand_to_running_instance(socket, {{"vantile"}, "/"});
   });
