@@ -220,8 +220,10 @@ void SingleInstanceService::setup(AppHandle& app) {
   char cwd[4096];
   if (::getcwd(cwd, sizeof cwd) != nullptr) request.cwd = cwd;
   AppHandle* handle = &app;
-  // An instance that holds the lock without listening yet is still starting: it is asked again.
-  // One that was reached but did not take the request is left alone, socket and all.
+  // The lock says whether an instance is really there: without it, whatever holds the socket is
+  // stale (or not ours) and is replaced. An instance that holds it without listening yet is
+  // still starting and is asked again; one that was reached but did not take the request is
+  // left alone, socket and all.
   for (int attempt = 0; attempt < 10; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Handover handover = offer_to_running_instance(socket_path_, request);
@@ -229,7 +231,6 @@ void SingleInstanceService::setup(AppHandle& app) {
       exit_(0);
       return;
     }
-    if (handover == Handover::unanswered) return;
     try {
       listener_ = std::make_unique<InstanceListener>(
           socket_path_, app.main_thread(), [handle, cb = callback_](const LaunchRequest& r) {
@@ -237,7 +238,7 @@ void SingleInstanceService::setup(AppHandle& app) {
           });
       return;
     } catch (const InstanceRunning&) {
-      continue;
+      if (handover == Handover::unanswered) return;
     } catch (const std::exception&) {
       // Without the socket the program still runs; later launches then open windows of their
       // own.

@@ -586,6 +586,57 @@ TEST(SingleInstance, IdleAndSlowConnectionsNeitherHoldUpALaterLaunchNorTakeTheSo
   EXPECT_EQ(got.size(), 2u);
 }
 
+// Only what the single-instance service uses of an application: its main thread.
+class MainOnlyApp final : public AppHandle {
+ public:
+  std::shared_ptr<ManualMainThread> main = std::make_shared<ManualMainThread>();
+  const manifest::Context& context() const override { throw std::logic_error("unused"); }
+  void exit(int) override {}
+  void emit(std::string_view, const Json&) override {}
+  bool focus_window(std::string_view) override { return true; }
+  std::shared_ptr<MainThread> main_thread() override { return main; }
+  void call_page(std::uint64_t, const Json&) override {}
+};
+
+TEST(SingleInstance, ALaterLaunchReplacesOnlyASocketThatNoInstanceHolds) {
+  TempDir dir;
+  std::string socket = dir / "instance.sock";
+  // Something that is no instance sits on the socket: it takes connections and drops them.
+  int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, socket.c_str(), socket.size() + 1);
+  ASSERT_EQ(::bind(squatter, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(squatter, 8), 0);
+  std::thread dropper([squatter] {
+    for (int fd; (fd = ::accept(squatter, nullptr, nullptr)) >= 0;) ::close(fd);
+  });
+  std::vector<int> exits;
+  std::vector<LaunchRequest> got;
+  MainOnlyApp app;
+  SingleInstanceService first([&](AppHandle&, const LaunchRequest& r) { got.push_back(r); },
+                              {"vantile"}, socket, [&](int code) { exits.push_back(code); });
+  first.setup(app);
+  ::shutdown(squatter, SHUT_RDWR);
+  dropper.join();
+  ::close(squatter);
+  EXPECT_TRUE(exits.empty());  // it became the instance, in the squatter's place
+
+  // A later launch hands over to it and ends with 0; its socket stays the first one's.
+  MainOnlyApp later_app;
+  std::future<void> later = std::async(std::launch::async, [&] {
+    SingleInstanceService later_service([](AppHandle&, const LaunchRequest&) {},
+                                        {"vantile", "/p/c.vantile"}, socket,
+                                        [&](int code) { exits.push_back(code); });
+    later_service.setup(later_app);
+  });
+  app.main->wait_and_run(5000);
+  later.get();
+  EXPECT_EQ(exits, std::vector<int>{0});
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].args.back(), "/p/c.vantile");
+}
+
 TEST(SingleInstance, ASocketLeftByAGoneInstanceIsTakenOver) {
   TempDir dir;
   auto main = std::make_shared<ManualMainThread>();
