@@ -2,7 +2,7 @@
 
 #include <libsecret/secret.h>
 
-#include <memory>
+#include "../base/gobject_ptr.hpp"
 
 namespace vantile::secrets {
 namespace {
@@ -21,22 +21,9 @@ const SecretSchema* schema() {
   return &kSchema;
 }
 
-struct ErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-struct TableUnref {
-  void operator()(GHashTable* t) const { g_hash_table_unref(t); }
-};
-struct ValueUnref {
-  void operator()(SecretValue* v) const { secret_value_unref(v); }
-};
-struct ObjectUnref {
-  void operator()(gpointer o) const { g_object_unref(o); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-using TablePtr = std::unique_ptr<GHashTable, TableUnref>;
-using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
-using ServicePtr = std::unique_ptr<SecretService, ObjectUnref>;
+using TablePtr = base::BoxedPtr<GHashTable, g_hash_table_unref>;
+using ValuePtr = base::BoxedPtr<SecretValue, secret_value_unref>;
+using ServicePtr = base::GObjectPtr<SecretService>;
 
 bool is_transport_error(const GError* e) {
   return e->domain == G_DBUS_ERROR || e->domain == G_IO_ERROR;
@@ -44,7 +31,7 @@ bool is_transport_error(const GError* e) {
 
 // The keyring's own texts are English and say nothing a user can act on beyond these cases.
 [[noreturn]] void fail(GError* raw) {
-  ErrorPtr error(raw);
+  base::ErrorPtr error(raw);
   if (error && is_transport_error(error.get())) throw StoreError(unreachable_description());
   if (error && error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) {
     throw StoreError(failure_description("está bloqueado; desbloquéalo e inténtalo de nuevo"));
@@ -56,7 +43,7 @@ ServicePtr connect() {
   GError* error = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (service == nullptr) {
-    ErrorPtr owned(error);
+    base::ErrorPtr owned(error);
     throw StoreError(unreachable_description());
   }
   return ServicePtr(service);
