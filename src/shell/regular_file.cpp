@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
+
+#include "messages.hpp"
 
 namespace vantile::shell {
 namespace {
@@ -49,25 +50,27 @@ int open_regular_file(const std::string& path, int flags, const std::string& fai
                   0644);
   if (fd < 0) {
     int error = errno;
-    refuse(failure, path, error == ELOOP ? not_a_file_reason(S_IFLNK) : std::strerror(error));
+    refuse(failure, path,
+           error == ELOOP ? not_a_file_reason(S_IFLNK) : messages::errno_text(error));
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int error = errno;
     ::close(fd);
-    refuse(failure, path, st.st_mode != 0 ? not_a_file_reason(st.st_mode) : std::strerror(error));
+    refuse(failure, path,
+           st.st_mode != 0 ? not_a_file_reason(st.st_mode) : messages::errno_text(error));
   }
   if (truncate && ::ftruncate(fd, 0) != 0) {
     int error = errno;
     ::close(fd);
-    refuse(failure, path, std::strerror(error));
+    refuse(failure, path, messages::errno_text(error));
   }
   return fd;
 }
 
 std::vector<std::uint8_t> read_regular_file(const std::string& path, std::size_t max_bytes,
                                             const std::string& too_large_text) {
-  const std::string failure = "no se pudo leer";
+  const std::string failure = "No se pudo leer";
   int fd = open_regular_file(path, O_RDONLY, failure);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
@@ -83,7 +86,7 @@ std::vector<std::uint8_t> read_regular_file(const std::string& path, std::size_t
     if (n < 0) {
       int error = errno;
       ::close(fd);
-      refuse(failure, path, std::strerror(error));
+      refuse(failure, path, messages::errno_text(error));
     }
     if (n == 0) break;
     if (out.size() + static_cast<std::size_t>(n) > max_bytes) {

@@ -23,12 +23,12 @@ namespace vantile::shell {
 // Opens `path` (`flags` of open(2): O_RDONLY, or O_WRONLY with O_CREAT and maybe O_APPEND;
 // O_TRUNC is applied only after the check) as a regular file, without following a link at its
 // last component and without blocking on a FIFO or device. Throws std::runtime_error
-// "<failure> <path>: <reason>" (as "no se pudo leer /a/b.png: es una tubería (FIFO)").
+// "<failure> <path>: <reason>" (as "No se pudo leer /a/b.png: es una tubería (FIFO)").
 [[nodiscard]] int open_regular_file(const std::string& path, int flags, const std::string& failure);
 
 // The bytes of the regular file `path`, refused without reading when it holds more than
 // `max_bytes` (also when it grows while read). Throws std::runtime_error with
-// "no se pudo leer <path>: <reason>" or "<too_large_text> <path>".
+// "No se pudo leer <path>: <reason>" or "<too_large_text> <path>".
 [[nodiscard]] std::vector<std::uint8_t> read_regular_file(const std::string& path,
                                                           std::size_t max_bytes,
                                                           const std::string& too_large_text);

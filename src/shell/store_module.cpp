@@ -11,6 +11,7 @@
 
 #include "args.hpp"
 #include "json_bounds.hpp"
+#include "messages.hpp"
 #include "regular_file.hpp"
 
 namespace vantile::shell {
@@ -67,7 +68,8 @@ void write_file_atomically(const std::string& path, const std::string& text,
   int fd = ::open(tmp.c_str(), kFlags, 0600);
   if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0)
     fd = ::open(tmp.c_str(), kFlags, 0600);
-  if (fd < 0) throw std::runtime_error("no se pudo escribir " + tmp + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw std::runtime_error("No se pudo escribir " + tmp + ": " + messages::errno_text(errno));
   std::size_t done = 0;
   bool ok = true;
   while (ok && done < text.size()) {
@@ -86,7 +88,7 @@ void write_file_atomically(const std::string& path, const std::string& text,
   }
   if (!ok) {
     ::unlink(tmp.c_str());
-    throw std::runtime_error("no se pudo guardar " + path + ": " + std::strerror(error));
+    throw std::runtime_error("No se pudo guardar " + path + ": " + messages::errno_text(error));
   }
 }
 
