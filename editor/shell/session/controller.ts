@@ -634,11 +634,22 @@ export class SessionController {
 
   // The upload binding.
 
-  private dropBinding(): void {
+  /** Stops and drops the binding; gives the stopped one. */
+  private dropBinding(): UploadBinding | null {
     const binding = this.binding;
     this.binding = null;
     this.bindingToken = null;
     binding?.stop();
+    return binding;
+  }
+
+  /**
+   * A stopped binding still adopts the upload under way: its file becomes the project's and
+   * is recorded. Deleting that file waits for it, or the upload would bring the file back.
+   */
+  private async uploadEnded(stopped: UploadBinding | null): Promise<void> {
+    // A stopped binding's flush uploads nothing more; it only waits.
+    await stopped?.flush().catch(() => undefined);
   }
 
   private async bindUpload(): Promise<void> {
@@ -956,7 +967,9 @@ export class SessionController {
 
   private async deleteProject(entry: InventoryEntry, choice: CopySelection): Promise<void> {
     const open = this.session;
+    let stopped: UploadBinding | null = null;
     if (open && open.project.id === entry.projectId && (choice.workspace || choice.drive)) {
+      stopped = this.binding;
       // Nothing more of it is written: its folder is about to go.
       this.retire();
       this.selection = NO_SELECTION;
@@ -966,6 +979,7 @@ export class SessionController {
     }
     const fileId = entry.copies.driveFileId;
     if (choice.drive && fileId) {
+      await this.uploadEnded(stopped);
       if (this.canUseDrive()) await this.cloud!.trashDriveProject(this.account, fileId);
       if (this.host.drive) await this.memoria().forgetFile(fileId);
     }
@@ -1073,9 +1087,9 @@ export class SessionController {
     const session = this.session;
     const storage = session?.project.storage;
     if (session && storage?.kind === "drive" && storage.fileId === fileId) {
-      this.dropBinding();
-      session.setLocation({ kind: "unsaved" });
       this.status = { kind: "local", reason: DRIVE_FILE_DELETED_REASON };
+      await this.uploadEnded(this.dropBinding());
+      session.setLocation({ kind: "unsaved" });
     }
     await this.cloud!.trashDriveProject(this.account, fileId);
     await this.memoria().forgetFile(fileId);

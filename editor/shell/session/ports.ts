@@ -53,7 +53,9 @@ export interface DriveFileMemoryLike {
 export interface UploadBinding {
   readonly status: SyncStatus;
   markDirty(): void;
+  /** Runs the pending upload to its end; once stopped, only waits for the one under way. */
   flush(): Promise<void>;
+  /** Starts nothing more; the upload under way still ends and adopts its file. */
   stop(): void;
   resolve(choice: ConflictChoice): Promise<void>;
 }
