@@ -3,7 +3,8 @@ import { ASPECT_PRESETS, primaryArtboard, type AspectPreset, type Project } from
 import { packProject, unpackProject, type InventoryEntry, type RecentEntry } from "../../project";
 import type { SearchResult } from "../../import";
 import { GENERIC_ERROR_MESSAGE } from "../messages/errors";
-import { THUMBNAIL_DELAY_MS, UNDECODABLE_IMAGE } from "./controller";
+import { UNDECODABLE_IMAGE } from "./images";
+import { THUMBNAIL_DELAY_MS } from "./thumbnailTimer";
 import type { CloudServices, SyncStatus } from "./ports";
 import { imageNameFromPath, mimeTypeForPath } from "./helpers";
 import {
