@@ -1,11 +1,10 @@
 import { createTextElement } from "../../canvas";
 import { ASPECT_PRESETS, primaryArtboard, type AspectPreset, type Project } from "../../model";
 import { packProject, unpackProject, type InventoryEntry, type RecentEntry } from "../../project";
-import type { SearchResult } from "../../import";
 import { GENERIC_ERROR_MESSAGE } from "../messages/errors";
 import { UNDECODABLE_IMAGE } from "./images";
 import { THUMBNAIL_DELAY_MS } from "./thumbnailTimer";
-import type { CloudServices, SyncStatus } from "./ports";
+import type { CloudServices, SearchResult, SyncStatus } from "./ports";
 import { imageNameFromPath, mimeTypeForPath } from "./helpers";
 import {
   HOME,
