@@ -80,6 +80,22 @@ it.each([
   }
 });
 
+it("keeps the canvas and its caption in the window when nothing is animated", async () => {
+  const { page } = await openShell(shell, {}, { width: 1280, height: 800 });
+  await page.getByRole("button", { name: "Empezar en blanco" }).click();
+  await page.locator(".workspace .boards canvas").waitFor();
+  const caption = await page
+    .locator(".boards > .artboard > figcaption")
+    .evaluate((e) => e.getBoundingClientRect().bottom);
+  const [fits, bottom] = await page
+    .locator(".boards")
+    .evaluate((e) => [e.scrollHeight <= e.clientHeight, e.getBoundingClientRect().bottom] as const);
+  expect(fits).toBe(true);
+  expect(caption).toBeLessThanOrEqual(bottom);
+  expect(bottom).toBeLessThanOrEqual(800);
+  await page.close();
+});
+
 it("lets a zoomed canvas scroll between the formats bar and the timeline", async () => {
   const page = await openCard({ width: 1280, height: 800 });
   const before = await page.locator(".lienzo canvas").evaluate((c) => c.clientHeight);
