@@ -34,7 +34,8 @@ class Look(Journey):
         """The screen at each size, back at the first one afterwards."""
         for width, height in SIZES:
             self.resize(width, height)
-            self.d.js("return new Promise((r) => requestAnimationFrame(() => setTimeout(r, 300)))")
+            # The window's pixels follow its new size a moment after the page does.
+            self.d.js("return new Promise((r) => requestAnimationFrame(() => setTimeout(r, 1000)))")
             self.screen("%s-%dx%d" % (name, width, height))
         self.resize(*SIZES[0])
 
