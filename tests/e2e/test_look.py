@@ -5,9 +5,13 @@ the way the journey checks what a look alone would miss: a project renamed in th
 listed under its new name in "Abrir un proyecto…" and in "Recientes" at once.
 """
 
+import os
+
 import editing as e
 import test_search as ts
-from support import ESCAPE, Journey, wait_until
+from support import ESCAPE, Journey, screenshot, wait_until
+
+SHOTS = os.environ.get("VANTILE_JOURNEY_SHOTS")
 
 SIZES = [(1280, 800), (900, 600)]
 LAYER = "//section[contains(@class,'capas')]//li/span[contains(@class,'nombre') and normalize-space()='%s']"
@@ -30,22 +34,35 @@ class Look(Journey):
             lambda: self.d.js("return [innerWidth, innerHeight]") == [width, height],
         )
 
+    def settled_screen(self, name, width, height, page=False):
+        # The window's pixels follow its new size a moment after the page does.
+        self.d.js("return new Promise((r) => requestAnimationFrame(() => setTimeout(r, 1000)))")
+        if not page:
+            self.screen("%s-%dx%d" % (name, width, height))
+        elif SHOTS:
+            # The display was seen to keep a resized window's dialog out of its picture; the
+            # page's own picture has it.
+            os.makedirs(SHOTS, exist_ok=True)
+            screenshot(self.d, os.path.join(SHOTS, "%s-%dx%d.png" % (name, width, height)))
+
     def shoot(self, name):
         """The screen at each size, back at the first one afterwards."""
         for width, height in SIZES:
             self.resize(width, height)
-            # The window's pixels follow its new size a moment after the page does.
-            self.d.js("return new Promise((r) => requestAnimationFrame(() => setTimeout(r, 1000)))")
-            self.screen("%s-%dx%d" % (name, width, height))
+            self.settled_screen(name, width, height)
         self.resize(*SIZES[0])
 
     def dialog(self, opener, title, name):
-        """Opens a dialog by its button, keeps its picture and closes it with Escape."""
-        opener()
-        self.wait_for("//dialog[@open][.//h2[normalize-space()='%s']]" % title)
-        self.shoot(name)
-        self.d.keys(ESCAPE)
-        self.gone("//dialog[@open]")
+        """Opens a dialog by its button at each size (a modal dialog open across a resize keeps
+        its old place on screen for a while), keeps its picture and closes it with Escape."""
+        for width, height in SIZES:
+            self.resize(width, height)
+            opener()
+            self.wait_for("//dialog[@open][.//h2[normalize-space()='%s']]" % title)
+            self.settled_screen(name, width, height, page=True)
+            self.d.keys(ESCAPE)
+            self.gone("//dialog[@open]")
+        self.resize(*SIZES[0])
 
     def test_every_screen_at_both_sizes_and_a_rename_in_both_lists(self):
         d = self.d
