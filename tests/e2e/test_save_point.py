@@ -7,7 +7,6 @@ import editing as e
 from support import CONTROL, Journey, check_project_file, png_bytes, wait_until
 
 
-
 def write_png(path, width, height, rgb):
     with open(path, "wb") as f:
         f.write(png_bytes([bytes(rgb) * width] * height))
