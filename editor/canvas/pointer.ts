@@ -124,11 +124,14 @@ export class CanvasPointer {
     for (const listener of this.listeners) listener();
   }
 
-  /** The handle of the single selected element under the point. A locked element has none. */
+  /**
+   * The handle of the single selected element under the point. Locked and hidden elements keep
+   * theirs: selected from the layers panel, the handles are the only way to size them.
+   */
   private handleUnder(ctx: PointerContext, p: Point): HandleKind | null {
     if (ctx.scale <= 0) return null;
     const frame = singleFrame(ctx.project, ctx.artboard, ctx.selection);
-    if (frame === null || frame.element.locked) return null;
+    if (frame === null) return null;
     return handleAt(
       frame.rect,
       frame.rotation,

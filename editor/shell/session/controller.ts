@@ -433,6 +433,19 @@ export class SessionController {
     this.changed();
   }
 
+  /** The open project's recent entry takes its new name at once, not at the next opening. */
+  private async renameRecent(): Promise<void> {
+    const project = this.session?.project;
+    if (!project) return;
+    const name = project.name ?? UNTITLED_NAME;
+    const list = await this.host.recents.load();
+    if (!list.some((r) => r.projectId === project.id && r.name !== name)) return;
+    const renamed = list.map((r) => (r.projectId === project.id ? { ...r, name } : r));
+    await this.host.recents.save(renamed);
+    this.recents = renamed;
+    this.changed();
+  }
+
   private async forgetRecentOf(projectId: string): Promise<void> {
     const list = dropRecent(await this.host.recents.load(), projectId);
     await this.host.recents.save(list);
@@ -1234,11 +1247,15 @@ export class SessionController {
         this.busy(() => this.addBackgroundImage(artboardId), null),
       renameProject: (name) => {
         const wanted = name.trim();
-        void this.chained((doc) => {
-          if (wanted === (doc.name ?? "")) return null;
-          const before = pickProjectFields(doc);
-          return { type: "project.update", before, after: { ...before, name: wanted || null } };
-        });
+        void this.chained(
+          (doc) => {
+            if (wanted === (doc.name ?? "")) return null;
+            const before = pickProjectFields(doc);
+            return { type: "project.update", before, after: { ...before, name: wanted || null } };
+          },
+          undefined,
+          () => void this.renameRecent().catch(() => undefined),
+        );
       },
       setLoopDuration: (ms) => {
         void this.chained((doc) => {
