@@ -1,5 +1,6 @@
 export { Icon, type IconProps } from "./Icon";
 export { ModalDialog, type ModalDialogProps } from "./ModalDialog";
+export { RatioGlyph, RatioPicker } from "./RatioGlyph";
 export { ConfirmProvider, useConfirm, type ConfirmFunction, type ConfirmRequest } from "./confirm";
 export {
   TOAST_DURATION_MS,

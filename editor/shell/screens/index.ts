@@ -1,7 +1,6 @@
 export { App, type Screen } from "./App";
 export { RescueBoundary } from "./RescueBoundary";
 export { FONT_FACES, preloadFonts, type FontFace } from "./fonts";
-export { RatioGlyph, RatioPicker } from "./RatioGlyph";
 export { ProjectThumbnail } from "./ProjectThumbnail";
 export { COPY_KIND_ICONS, CopyBadges, copyTooltip } from "./CopyBadges";
 export { RecentsList, type RecentsListProps } from "./RecentsList";
