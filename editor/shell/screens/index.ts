@@ -19,5 +19,4 @@ export {
 } from "./DeleteProjectDialog";
 export { SaveDestinationDialog, type SaveDestinationDialogProps } from "./SaveDestinationDialog";
 export { AboutDialog, UpdateStatusLine, type UpdateStatusLineProps } from "./AboutDialog";
-export { EditorScreen } from "./EditorScreen";
 export { galleryDropOp } from "./galleryDrop";
