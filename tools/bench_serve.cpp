@@ -1,4 +1,4 @@
-// Benchmark: serving the largest embedded file (the Skia module) from its compressed form,
+// Benchmark: serving the largest embedded file (the Skia module) from its stored form,
 // against reading the same bytes from the built file on disk.
 //
 //   bench_serve <dist folder>
@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,9 +56,10 @@ int main(int argc, char** argv) {
       std::filesystem::path(argv[1]) / std::string(largest->path).substr(1);
   double read = median_ms(
       [&] {
+        // One read into a buffer of the file's size: the fastest honest way to get the bytes.
         std::ifstream in(disk, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
+        std::vector<char> bytes(std::filesystem::file_size(disk));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (bytes.size() != size) std::fprintf(stderr, "tamaños distintos\n");
       },
       15);

@@ -1,11 +1,10 @@
 // Build-time generator: turns the interface build (dist/) into the embedded-file table.
 //
-//   embed_files <dist folder> <output folder> [brotli quality]
+//   embed_files <dist folder> <output folder>
 //
 // Writes <output>/embedded.bin (every file as one brotli stream, back to back) and
 // <output>/embedded_table.cpp (the table over that blob, the global script hashes of the
 // ".js" files in path order and the inline-script hashes of each page).
-#include <brotli/encode.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "brotli_stored.hpp"
 
 namespace fs = std::filesystem;
 
@@ -34,20 +35,6 @@ std::string read_file(const fs::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-std::string compress(const std::string& data, int quality) {
-  std::size_t size = BrotliEncoderMaxCompressedSize(data.size());
-  if (size == 0) size = data.size() + 1024;
-  std::string out(size, '\0');
-  int window = data.size() > (1u << 22) ? 24 : BROTLI_DEFAULT_WINDOW;
-  if (BrotliEncoderCompress(quality, window, BROTLI_MODE_GENERIC, data.size(),
-                            reinterpret_cast<const std::uint8_t*>(data.data()), &size,
-                            reinterpret_cast<std::uint8_t*>(out.data())) == BROTLI_FALSE) {
-    throw std::runtime_error("brotli no pudo comprimir");
-  }
-  out.resize(size);
-  return out;
 }
 
 std::string sha256_source(const std::string& data) {
@@ -96,13 +83,12 @@ std::string quote(const std::string& s) {
 int main(int argc, char** argv) {
   try {
     if (argc < 3) {
-      std::cerr << "uso: embed_files <carpeta dist> <carpeta de salida> [calidad]\n";
+      std::cerr << "uso: embed_files <carpeta dist> <carpeta de salida>\n";
       return 2;
     }
     if (sodium_init() < 0) throw std::runtime_error("libsodium no arranca");
     fs::path dist = argv[1];
     fs::path out_dir = argv[2];
-    int quality = argc > 3 ? std::stoi(argv[3]) : 11;
     if (!fs::is_directory(dist)) throw std::runtime_error("no existe la carpeta " + dist.string());
     fs::create_directories(out_dir);
 
@@ -122,7 +108,9 @@ int main(int argc, char** argv) {
 
     std::string blob;
     for (auto& e : entries) {
-      std::string packed = compress(e.data, quality);
+      // Stored as they are: serving a file costs a copy, not a decompression (the Skia module
+      // alone took over 100 ms to decompress).
+      std::string packed = vantile::tools::brotli_stored(e.data);
       e.offset = blob.size();
       e.stored = packed.size();
       blob += packed;
@@ -175,8 +163,7 @@ int main(int argc, char** argv) {
         << "  return table;\n}\n\n}  // namespace vantile::manifest\n";
 
     std::ofstream(out_dir / "embedded_table.cpp", std::ios::binary) << src.str();
-    std::cout << "embed_files: " << entries.size() << " ficheros, " << blob.size()
-              << " bytes comprimidos\n";
+    std::cout << "embed_files: " << entries.size() << " ficheros, " << blob.size() << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "embed_files: " << e.what() << "\n";

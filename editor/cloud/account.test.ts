@@ -208,6 +208,25 @@ describe("tokens", () => {
     expect(new URLSearchParams(s.newRequests()[0]!.text).get("grant_type")).toBe("refresh_token");
   });
 
+  it("renews a token Drive turned down early once, for every request that met it", async () => {
+    const s = await signedIn();
+    s.google.rotateRefreshToken = true;
+    await fetchAccountInfo(s.account);
+    s.newRequests();
+    const storedBefore = s.bridge.secrets.get(KEY);
+    s.google.expireAccessTokens();
+    const infos = await Promise.all([fetchAccountInfo(s.account), fetchAccountInfo(s.account)]);
+    expect(infos.map((i) => i.displayName)).toEqual(["Ana Pérez", "Ana Pérez"]);
+    const hosts = s.newRequests().map((r) => new URL(r.url).host);
+    expect(hosts.filter((h) => h === "oauth2.googleapis.com")).toHaveLength(1);
+    // The rotated refresh token is kept, so the next run can still refresh.
+    expect(s.bridge.secrets.get(KEY)).not.toBe(storedBefore);
+    await expect(s.host.restore().then((a) => fetchAccountInfo(a!))).resolves.toBeTruthy();
+
+    s.google.revokeAccess();
+    await expect(fetchAccountInfo(s.account)).rejects.toBeInstanceOf(AuthRequiredError);
+  });
+
   it("keeps the stored token when the exchange sends none, and the account cannot refresh", async () => {
     const s = await googleSetup();
     s.bridge.secrets.set(KEY, "rt-viejo");

@@ -15,6 +15,7 @@ import {
   freshTokens,
   loopbackRedirectUri,
   parseRedirect,
+  refreshTokens,
   revokeToken,
   type CryptoPort,
   type OAuthClientConfig,
@@ -59,6 +60,7 @@ export class GoogleAccount {
   /** A rotated refresh token that the keyring has not taken yet. */
   private unsavedRefreshToken = false;
   private folderLookup: Promise<string> | null = null;
+  private renewal: Promise<void> | null = null;
 
   private constructor(
     private readonly env: CloudEnv,
@@ -105,13 +107,37 @@ export class GoogleAccount {
 
   /** Current auth for Drive requests, refreshed when under a minute of life is left. */
   async session(): Promise<DriveAuth> {
-    const before = this.tokens;
-    const fresh = await freshTokens(
-      this.env.http,
-      configFor(this.env, null),
-      before,
-      this.env.now(),
+    await this.adopt(
+      await freshTokens(this.env.http, configFor(this.env, null), this.tokens, this.env.now()),
     );
+    const issued = this.tokens.accessToken;
+    return {
+      http: this.env.http,
+      accessToken: issued,
+      renew: () => this.renew(issued),
+    };
+  }
+
+  /** A new access token in place of `rejected`, unless another request already replaced it. */
+  private async renew(rejected: string): Promise<string> {
+    if (this.tokens.accessToken === rejected) {
+      this.renewal ??= refreshTokens(
+        this.env.http,
+        configFor(this.env, null),
+        this.tokens,
+        this.env.now(),
+      )
+        .then((fresh) => this.adopt(fresh))
+        .finally(() => {
+          this.renewal = null;
+        });
+      await this.renewal;
+    }
+    return this.tokens.accessToken;
+  }
+
+  private async adopt(fresh: OAuthTokens): Promise<void> {
+    const before = this.tokens;
     if (fresh !== before) {
       const rotated = fresh.refreshToken !== null && fresh.refreshToken !== before.refreshToken;
       this.tokens = fresh;
@@ -122,7 +148,6 @@ export class GoogleAccount {
       await this.env.commands.secretSet(REFRESH_TOKEN_KEY, this.tokens.refreshToken);
       this.unsavedRefreshToken = false;
     }
-    return { http: this.env.http, accessToken: this.tokens.accessToken };
   }
 
   async folder(): Promise<string> {

@@ -50,15 +50,23 @@ function listingQuery(params: { q: string; orderBy?: string; pageSize: number })
   return query.toString();
 }
 
-export async function driveRequest(auth: DriveAuth, request: PortRequest): Promise<PortResponse> {
-  let response: PortResponse;
+async function send(auth: DriveAuth, request: PortRequest, token: string): Promise<PortResponse> {
   try {
-    response = await auth.http({
+    return await auth.http({
       ...request,
-      headers: { ...request.headers, authorization: `Bearer ${auth.accessToken}` },
+      headers: { ...request.headers, authorization: `Bearer ${token}` },
     });
   } catch (cause) {
     throw new DriveOfflineError(cause);
+  }
+}
+
+export async function driveRequest(auth: DriveAuth, request: PortRequest): Promise<PortResponse> {
+  let response = await send(auth, request, auth.accessToken);
+  // An access token can be invalidated before it expires; while the refresh token still works,
+  // one refresh and one retry keep the account signed in.
+  if (response.status === 401 && auth.renew) {
+    response = await send(auth, request, await auth.renew());
   }
   if (response.status < 400) return response;
   let reason = "desconocido";

@@ -186,10 +186,23 @@ describe("DriveSync", () => {
     expect(projectFiles(s.google.files)).toHaveLength(1);
   });
 
+  it("refreshes once and retries when Drive turns down an access token before it expires", async () => {
+    const s = await setup();
+    const sync = s.attach();
+    await vi.advanceTimersByTimeAsync(2000);
+    s.newRequests();
+    s.google.expireAccessTokens();
+    sync.markDirty();
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(sync.status.kind).toBe("synced");
+    const calls = s.newRequests().map((r) => `${r.method} ${new URL(r.url).host}`);
+    expect(calls.filter((c) => c === "POST oauth2.googleapis.com")).toHaveLength(1);
+  });
+
   it("turns Drive's 401 into the auth state, and a refresh without an answer into local", async () => {
     const s = await setup();
     const sync = s.attach();
-    s.google.expireAccessTokens();
+    s.google.revokeAccess();
     await vi.advanceTimersByTimeAsync(2000);
     expect(sync.status.kind).toBe("auth");
     expect(badgeForStatus(sync.status).label).toBe("Sesión de Google caducada");

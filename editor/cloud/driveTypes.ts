@@ -20,6 +20,11 @@ export type HttpPort = (request: PortRequest) => Promise<PortResponse>;
 export interface DriveAuth {
   http: HttpPort;
   accessToken: string;
+  /**
+   * A new access token after Google turned this one down early; absent where the auth cannot
+   * be renewed.
+   */
+  renew?(): Promise<string>;
 }
 
 export interface DriveFile {

@@ -20,10 +20,14 @@ export function itunesArtworkTemplate(url: string): string | null {
   return `${url.slice(0, match.index)}/${SIZE}x${SIZE}bb.${match[1]}`;
 }
 
-/** The first "/<w>x<h>-" piece becomes "/{size}x{size}-"; null without one. */
+/**
+ * The first "/<w>x<h>-" piece becomes "/{size}x{size}-"; null without one, or when the image id
+ * before it is empty ("…/cover//1000x1000-…"), which is how Deezer writes a release without
+ * artwork.
+ */
 export function deezerArtworkTemplate(url: string): string | null {
   const match = /\/\d+x\d+-/.exec(url);
-  if (!match) return null;
+  if (!match || match.index === 0 || url[match.index - 1] === "/") return null;
   return `${url.slice(0, match.index)}/${SIZE}x${SIZE}-${url.slice(match.index + match[0].length)}`;
 }
 

@@ -3,7 +3,7 @@ import { TemplatesPanel } from "../import";
 import type { Artboard, Background, Id, Project } from "../model";
 import { DEFAULT_IMAGE_EFFECTS } from "../model";
 import type { SessionApi } from "../shell";
-import { Icon } from "../shell";
+import { Icon, RegionBoundary } from "../shell";
 import { GalleryPanel } from "./gallery/GalleryPanel";
 import { HistoryPanel } from "./history/HistoryPanel";
 import { LayersPanel } from "./layers/LayersPanel";
@@ -48,48 +48,53 @@ export function Sidebar({ session, project, artboard, onImportar }: SidebarProps
           </button>
         ))}
       </div>
-      {tab === "galeria" && (
-        <GalleryPanel
+      {/* A failing tab leaves the tabs and the layers working; another tab starts afresh. */}
+      <RegionBoundary key={tab} region="este panel">
+        {tab === "galeria" && (
+          <GalleryPanel
+            project={project}
+            busy={session.busy}
+            edit={session.edit}
+            select={session.select}
+            onAddImage={() => void session.addImage()}
+            onImportar={onImportar}
+            onFondo={setFondo}
+            fondoActual={background.type === "image" ? background.assetId : null}
+          />
+        )}
+        {tab === "plantillas" && (
+          <TemplatesPanel
+            actual={project.templateId}
+            hayCancion={project.release !== null}
+            busy={session.busy}
+            onPick={(id) => void session.applyTemplate(id)}
+          />
+        )}
+        {tab === "registro" && (
+          <HistoryPanel
+            entries={session.historyEntries}
+            savePoints={session.savePoints}
+            busy={session.busy}
+            onRestore={(id) => void session.restoreVersion(id)}
+            onRename={(id, label) => void session.renameVersion(id, label)}
+            onDelete={(id) => void session.deleteVersion(id)}
+            readPreview={session.readVersionPreview}
+          />
+        )}
+      </RegionBoundary>
+      <RegionBoundary region="las capas">
+        <LayersPanel
           project={project}
-          busy={session.busy}
-          edit={session.edit}
+          artboard={artboard}
+          selected={session.selected}
+          selection={session.selection}
           select={session.select}
-          onAddImage={() => void session.addImage()}
-          onImportar={onImportar}
-          onFondo={setFondo}
-          fondoActual={background.type === "image" ? background.assetId : null}
-        />
-      )}
-      {tab === "plantillas" && (
-        <TemplatesPanel
-          actual={project.templateId}
-          hayCancion={project.release !== null}
+          onToggle={session.toggleSelect}
+          onSelection={session.setSelection}
+          edit={session.edit}
           busy={session.busy}
-          onPick={(id) => void session.applyTemplate(id)}
         />
-      )}
-      {tab === "registro" && (
-        <HistoryPanel
-          entries={session.historyEntries}
-          savePoints={session.savePoints}
-          busy={session.busy}
-          onRestore={(id) => void session.restoreVersion(id)}
-          onRename={(id, label) => void session.renameVersion(id, label)}
-          onDelete={(id) => void session.deleteVersion(id)}
-          readPreview={session.readVersionPreview}
-        />
-      )}
-      <LayersPanel
-        project={project}
-        artboard={artboard}
-        selected={session.selected}
-        selection={session.selection}
-        select={session.select}
-        onToggle={session.toggleSelect}
-        onSelection={session.setSelection}
-        edit={session.edit}
-        busy={session.busy}
-      />
+      </RegionBoundary>
     </>
   );
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "brotli_stored.hpp"
 #include "config.hpp"
 
 using namespace vantile::manifest;
@@ -161,6 +162,21 @@ TEST(Brotli, RejectsTruncatedTrailingAndEmptyStreams) {
   EXPECT_FALSE(brotli_decompress({}));
   std::vector<std::uint8_t> junk{1, 2, 3, 4, 5, 6, 7, 8};
   EXPECT_FALSE(brotli_decompress(junk));
+}
+
+TEST(Brotli, StoredStreamsDecodeToTheirBytesAtEverySize) {
+  // Empty, one byte, the edges of the nibble counts and a file that needs two meta-blocks.
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{65537},
+                           std::size_t{1} << 20, (std::size_t{1} << 24) + 3}) {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 131) ^ (i >> 9));
+    std::string stored = vantile::tools::brotli_stored(data);
+    EXPECT_LT(stored.size(), size + 16) << size;
+    auto bytes = brotli_decompress(
+        std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
+    ASSERT_TRUE(bytes) << size;
+    EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == data) << size;
+  }
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ describe("Drive screens", () => {
   });
 
   it("asks to sign in again when Google no longer takes the session", async () => {
-    await page.evaluate(() => window.drive.google.expireAccessTokens());
+    await page.evaluate(() => window.drive.google.revokeAccess());
     await rename("Portada 5");
     await untilStatus("auth");
     expect(await banner()).toEqual({

@@ -130,6 +130,12 @@ export class FakeGoogle {
     for (const token of this.accessTokens.keys()) this.accessTokens.set(token, this.clock);
   }
 
+  /** The user removed the app's access: no token of any session works any more. */
+  revokeAccess(): void {
+    this.refreshTokens.clear();
+    this.accessTokens.clear();
+  }
+
   /** Another client's write: a new revision of the file. */
   changeElsewhere(fileId: string, content: Uint8Array = encoder.encode("otro equipo")): void {
     const file = this.files.get(fileId)!;

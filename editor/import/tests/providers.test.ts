@@ -12,6 +12,7 @@ import {
   type SearchResult,
 } from "../index";
 import { song } from "./fixtures";
+import { deezerArtworkTemplate } from "../artwork";
 
 async function providersOver(
   answer: (req: FakeHttpRequest) => FakeHttpResponse,
@@ -220,6 +221,18 @@ describe("artwork addresses", () => {
     [deezer, 3000, "https://b/3000x3000-0.jpg"],
   ])("artworkUrl at %#", (result, side, url) => {
     expect(artworkUrl(result, side)).toBe(url);
+  });
+
+  it.each([
+    [
+      "https://e-cdns-images.dzcdn.net/images/cover/0a1b/1000x1000-000000-80-0-0.jpg",
+      "https://e-cdns-images.dzcdn.net/images/cover/0a1b/{size}x{size}-000000-80-0-0.jpg",
+    ],
+    // Releases without artwork: the image id is empty.
+    ["https://e-cdns-images.dzcdn.net/images/cover//1000x1000-000000-80-0-0.jpg", null],
+    ["https://e-cdns-images.dzcdn.net/images/cover/plain.jpg", null],
+  ])("reads Deezer's cover address %s", (address, template) => {
+    expect(deezerArtworkTemplate(address)).toBe(template);
   });
 
   it("caps the side per catalogue and gives null without artwork", () => {

@@ -1,8 +1,15 @@
 import type { CanvasKit } from "canvaskit-wasm";
+import { ImageTooLargeError, isDecodableSize, readImageSize } from "./imageSize";
 import type { CoverPixels, DecodedImage } from "./platformHost";
 
-/** Decodes PNG, JPEG, WebP or GIF (its first frame); null when the bytes are no image. */
+/**
+ * Decodes PNG, JPEG, WebP or GIF (its first frame); null when the bytes are no image. An image
+ * whose header declares more pixels than the bound is not decoded: ImageTooLargeError.
+ */
 export function decodeWith(ck: CanvasKit, bytes: Uint8Array): DecodedImage | null {
+  const size = readImageSize(bytes);
+  if (!size) return null;
+  if (!isDecodableSize(size)) throw new ImageTooLargeError(size);
   const image = ck.MakeImageFromEncoded(bytes);
   if (!image) return null;
   return { image, width: image.width(), height: image.height() };

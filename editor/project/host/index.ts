@@ -21,6 +21,13 @@ export {
   type GifEncoder,
   type GifFrameShape,
 } from "./exportToFolder";
+export {
+  ImageTooLargeError,
+  MAX_IMAGE_PIXELS,
+  MAX_IMAGE_SIDE,
+  readImageSize,
+  type ImageSize,
+} from "./imageSize";
 export { IMAGE_FILE_EXTENSIONS, IMAGE_FILE_FILTER, PROJECT_FILE_FILTER } from "./fileFilters";
 export type {
   CoverImportPort,

@@ -11,6 +11,7 @@ import {
   type SyntheticEvent,
 } from "react";
 import { Icon } from "./Icon";
+import { RegionBoundary } from "./RegionBoundary";
 
 const FOCUSABLE =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
@@ -142,7 +143,8 @@ export function ModalDialog({
             </button>
           )}
         </header>
-        {children}
+        {/* A failing content leaves the frame and its close button working. */}
+        <RegionBoundary region="este cuadro">{children}</RegionBoundary>
       </div>
     </dialog>
   );

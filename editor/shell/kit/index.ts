@@ -1,6 +1,7 @@
 export { Icon, type IconProps } from "./Icon";
 export { ModalDialog, type ModalDialogProps } from "./ModalDialog";
 export { RatioGlyph, RatioPicker } from "./RatioGlyph";
+export { RegionBoundary, type RegionBoundaryProps } from "./RegionBoundary";
 export { ConfirmProvider, useConfirm, type ConfirmFunction, type ConfirmRequest } from "./confirm";
 export {
   TOAST_DURATION_MS,

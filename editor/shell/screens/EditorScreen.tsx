@@ -9,6 +9,7 @@ import {
   type EditorRegionProps,
 } from "./editorSlots";
 import type { Id } from "../../model";
+import { RegionBoundary } from "../kit";
 
 /**
  * The working area: sidebar, the boards column and the right-hand panel. The root screen hands
@@ -37,16 +38,26 @@ const Workspace = memo(function Workspace(props: EditorRegionProps): ReactNode {
   return (
     <div className="workspace">
       <aside className="sidebar">
-        <SidebarSlot {...props} />
+        <RegionBoundary region="el panel lateral">
+          <SidebarSlot {...props} />
+        </RegionBoundary>
       </aside>
       <section className="boards">
-        <FormatsBarSlot {...props} />
+        <RegionBoundary region="la barra de formatos">
+          <FormatsBarSlot {...props} />
+        </RegionBoundary>
         {/* A new canvas for each artboard: its loop and surface belong to one artboard. */}
-        <CanvasSlot key={props.artboard.id} {...props} />
-        <TimelineSlot {...props} />
+        <RegionBoundary key={props.artboard.id} region="el lienzo">
+          <CanvasSlot {...props} />
+        </RegionBoundary>
+        <RegionBoundary region="la línea de tiempo">
+          <TimelineSlot {...props} />
+        </RegionBoundary>
       </section>
       <aside className="panel-derecho">
-        <RightPanelSlot {...props} />
+        <RegionBoundary region="el panel de propiedades">
+          <RightPanelSlot {...props} />
+        </RegionBoundary>
       </aside>
     </div>
   );

@@ -119,6 +119,40 @@ describe("ModalDialog", () => {
   });
 });
 
+describe("a region that fails to draw", () => {
+  const setBroken = (broken: boolean) => page.evaluate((b) => void (window.kit.broken = b), broken);
+
+  it("shows its notice in place while the rest works, and Reintentar draws it again", async () => {
+    const region = page.locator("#region");
+    expect(await region.textContent()).toBe("Todo bien");
+    await setBroken(true);
+    await page.locator("#romper").click();
+    const notice = region.getByRole("alert");
+    expect(await notice.textContent()).toBe("No se pudo mostrar el panel de prueba.Reintentar");
+    // The rest of the page keeps taking input.
+    await page.locator("#fuera").fill("sigue");
+    expect(await page.locator("#fuera").inputValue()).toBe("sigue");
+    // Still failing: the notice comes back; once the cause is gone, the region returns.
+    await notice.getByRole("button", { name: "Reintentar" }).click();
+    expect(await region.getByRole("alert").count()).toBe(1);
+    await setBroken(false);
+    await region.getByRole("button", { name: "Reintentar" }).click();
+    expect(await page.locator("#panel-fragil").textContent()).toBe("Todo bien");
+  });
+
+  it("leaves a dialog's frame and close button working when its content fails", async () => {
+    await setBroken(true);
+    await page.locator("#abrir-fragil").click();
+    const frame = page.getByRole("dialog", { name: "Frágil" });
+    expect(await frame.getByRole("alert").textContent()).toBe(
+      "No se pudo mostrar este cuadro.Reintentar",
+    );
+    await frame.getByRole("button", { name: "Cerrar" }).click();
+    await frame.waitFor({ state: "detached" });
+    await setBroken(false);
+  });
+});
+
 describe("confirmations", () => {
   it("focuses the confirming button and answers true, false on Cancelar, false on Escape", async () => {
     const ask = (request: object) => page.evaluate((r) => window.kit.confirm(r as never), request);

@@ -5,6 +5,7 @@ import {
   ConfirmProvider,
   Icon,
   ModalDialog,
+  RegionBoundary,
   ToastProvider,
   useConfirm,
   useToast,
@@ -19,6 +20,8 @@ declare global {
       answers: boolean[];
       confirm(request: ConfirmRequest): void;
       notify(texto: string, tono?: string, detalle?: string): void;
+      /** While set, the fragile parts fail as they are drawn. */
+      broken: boolean;
     };
   }
 }
@@ -28,8 +31,14 @@ const vt: Window["kit"] = {
   answers: [],
   confirm: () => undefined,
   notify: () => undefined,
+  broken: false,
 };
 window.kit = vt;
+
+function Fragile({ id }: { id: string }): ReactNode {
+  if (vt.broken) throw new Error("dato dañado");
+  return <p id={id}>Todo bien</p>;
+}
 
 function Harness(): ReactNode {
   const confirm = useConfirm();
@@ -37,6 +46,8 @@ function Harness(): ReactNode {
   const [dialog, setDialog] = useState(false);
   const [tour, setTour] = useState(false);
   const [nested, setNested] = useState(false);
+  const [fragileDialog, setFragileDialog] = useState(false);
+  const [, redraw] = useState(0);
   vt.confirm = (request) => void confirm(request).then((answer) => vt.answers.push(answer));
   vt.notify = notify;
   return (
@@ -48,6 +59,22 @@ function Harness(): ReactNode {
         Recorrido
       </button>
       <input id="fuera" aria-label="Fuera" />
+      <button type="button" id="romper" onClick={() => redraw((n) => n + 1)}>
+        Redibujar
+      </button>
+      <button type="button" id="abrir-fragil" onClick={() => setFragileDialog(true)}>
+        Abrir frágil
+      </button>
+      <section id="region">
+        <RegionBoundary region="el panel de prueba">
+          <Fragile id="panel-fragil" />
+        </RegionBoundary>
+      </section>
+      {fragileDialog && (
+        <ModalDialog titulo="Frágil" onClose={() => setFragileDialog(false)}>
+          <Fragile id="dialogo-fragil" />
+        </ModalDialog>
+      )}
       <Icon nombre="cerrar" tamano={24} />
       {dialog && (
         <ModalDialog
