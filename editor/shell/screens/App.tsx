@@ -160,8 +160,12 @@ export function App(): ReactNode {
 
   const saveAs = () => void latest.current.session.saveAs();
 
+  const editor = useEditorParts(project !== null);
+  // The top bar and the workspace change together, once the editor's chunk is in.
+  const editing = screen.kind === "editor" && project !== null && editor !== null;
+
   useEditorShortcuts({
-    project: screen.kind === "editor" ? project : null,
+    project: editing ? project : null,
     artboard,
     selection: session.selection,
     select: session.select,
@@ -186,8 +190,6 @@ export function App(): ReactNode {
     void session.edit(made.op).then(() => latest.current.session.select(made.id));
   };
 
-  const editing = screen.kind === "editor" && project !== null;
-  const editor = useEditorParts(project !== null);
   const nombre = editing ? (project.name ?? "Sin título") : null;
 
   return (
@@ -260,20 +262,18 @@ export function App(): ReactNode {
         />
       )}
       {editing && artboard ? (
-        editor && (
-          <editor.EditorScreen
-            session={session}
-            project={project}
-            artboard={artboard}
-            zoom={zoom}
-            onZoom={setZoom}
-            clock={clock}
-            focusText={focusText}
-            onEditText={onEditText}
-            onSoltar={onSoltar}
-            onImportar={() => open("importar")}
-          />
-        )
+        <editor.EditorScreen
+          session={session}
+          project={project}
+          artboard={artboard}
+          zoom={zoom}
+          onZoom={setZoom}
+          clock={clock}
+          focusText={focusText}
+          onEditText={onEditText}
+          onSoltar={onSoltar}
+          onImportar={() => open("importar")}
+        />
       ) : (
         <div className="hoja">
           <WelcomeScreen
