@@ -63,7 +63,8 @@ export function CanvasView(props: CanvasViewProps) {
   const moves = useMemo(() => new MoveThrottle((p, keys) => machine.move(p, keys)), [machine]);
   useEffect(() => () => moves.drop(), [moves]);
 
-  useEffect(() => {
+  // Measured before the browser paints, so another format's overlay never shows at the old size.
+  useLayoutEffect(() => {
     const element = canvas.current;
     if (element === null) return;
     const measure = () => {
@@ -78,7 +79,7 @@ export function CanvasView(props: CanvasViewProps) {
     const observer = new ResizeObserver(measure);
     observer.observe(element);
     return () => observer.disconnect();
-  }, [error]);
+  }, [error, size.width, size.height]);
 
   // Escape during a gesture puts things back; it goes no further, so the selection stays.
   const captured = useRef<number | null>(null);

@@ -5,18 +5,18 @@ import {
   applyArtboardRemove,
   applyArtboardSetPrimary,
   applyArtboardUpdate,
-} from "./artboard-ops";
-import { applyAssetAdd, applyAssetRemove } from "./asset-ops";
+} from "./artboardOps";
+import { applyAssetAdd, applyAssetRemove } from "./assetOps";
 import { DocumentDraft } from "./draft";
 import {
   applyElementAdd,
   applyElementRemove,
   applyElementReorder,
   applyElementUpdate,
-} from "./element-ops";
+} from "./elementOps";
 import { OpConflictError } from "./errors";
-import { knownRecords, requireFinite } from "./finite-check";
-import { applyLibraryAdd, applyLibraryRemove } from "./library-ops";
+import { knownRecords, requireFinite } from "./finiteCheck";
+import { applyLibraryAdd, applyLibraryRemove } from "./libraryOps";
 import type { BatchOp, Operation } from "./operations";
 import type { Project } from "./records";
 

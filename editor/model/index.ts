@@ -51,7 +51,7 @@ export {
 } from "./layout";
 export { applyOperation, applyOperations } from "./apply";
 export { invertOperation } from "./invert";
-export { operationLabel } from "./op-labels";
+export { operationLabel } from "./opLabels";
 export {
   RecordShapeError,
   checkDocumentShape,

@@ -7,7 +7,7 @@ import {
   operationLabel,
 } from "./index";
 import type { Asset, LibraryItem, Operation, Project, ProjectFields } from "./index";
-import { deepFreeze } from "./deep-freeze";
+import { deepFreeze } from "./deepFreeze";
 import { artboard, imageElement, project, shapeElement, textElement } from "./testing";
 
 const asset: Asset = {

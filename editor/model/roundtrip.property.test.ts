@@ -16,7 +16,7 @@ import type {
   Stroke,
   TextFormat,
 } from "./index";
-import { deepFreeze } from "./deep-freeze";
+import { deepFreeze } from "./deepFreeze";
 import { OPERATION_TYPES } from "./operations";
 
 const num = fc.double({ min: -4, max: 4, noNaN: true, noDefaultInfinity: true });

@@ -4,12 +4,10 @@ import { loadSkia } from "./runtime";
 
 // In Node there is no document: no canvas can get a surface, which is what these paths need.
 const canvas = { width: 0, height: 0 } as HTMLCanvasElement;
-const read = vi.fn((): LiveFrame => {
-  throw new Error("no frame should be painted");
-});
+const read = vi.fn((): LiveFrame => ({ width: 10, height: 10 }) as LiveFrame);
 
 async function errorOf(load: () => Promise<never> | ReturnType<typeof loadSkia>) {
-  return new Promise<string>((resolve) => startLiveLoop(canvas, 10, 10, read, resolve, load));
+  return new Promise<string>((resolve) => startLiveLoop(canvas, read, resolve, load));
 }
 
 describe("the live loop's error text", () => {
@@ -26,20 +24,12 @@ describe("the live loop's error text", () => {
 
   it("says the graphics library could not create the surface", async () => {
     expect(await errorOf(loadSkia)).toBe(SURFACE_FAILURE);
-    expect(read).not.toHaveBeenCalled();
   });
 
   it("stays silent when the view went away before the runtime arrived", async () => {
     const onError = vi.fn();
     let fail!: (reason: unknown) => void;
-    const loop = startLiveLoop(
-      canvas,
-      10,
-      10,
-      read,
-      onError,
-      () => new Promise((_, r) => (fail = r)),
-    );
+    const loop = startLiveLoop(canvas, read, onError, () => new Promise((_, r) => (fail = r)));
     loop.stop();
     fail(new Error("late"));
     await new Promise((resolve) => setTimeout(resolve, 0));

@@ -10,6 +10,9 @@ export interface LiveFrame {
   project: Project;
   artboard: Artboard;
   timeMs: number;
+  /** The render size in pixels. */
+  width: number;
+  height: number;
 }
 
 export interface LiveLoop {
@@ -24,13 +27,13 @@ export function errorText(error: unknown): string {
 }
 
 /**
- * Repaints `read()` into the canvas on every animation frame until stopped: one surface per
- * start (GPU, else software), one painter and one flush per frame, no dirty tracking.
+ * Repaints `read()` into the canvas on every animation frame until stopped: one graphics context
+ * for the canvas's life (GPU, else software), one painter and one flush per frame, no dirty
+ * tracking. A new render size (another format, another zoom) makes only a new surface on the same
+ * context: making a GPU context costs far more than a frame.
  */
 export function startLiveLoop(
   canvas: HTMLCanvasElement,
-  width: number,
-  height: number,
   read: () => LiveFrame,
   onError: (text: string) => void,
   load: () => Promise<GraphicsRuntime> = loadSkia,
@@ -47,13 +50,11 @@ export function startLiveLoop(
   const start = (runtime: GraphicsRuntime) => {
     if (stopped) return;
     const { ck, fontMgr } = runtime;
-    // Resizing a canvas clears it, so only when the size really changes.
-    if (canvas.width !== width) canvas.width = width;
-    if (canvas.height !== height) canvas.height = height;
+    const first = read();
+    resizeCanvas(canvas, first.width, first.height);
     const made = makeCanvasSurface(runtime, canvas);
     if (made === null) throw new Error(SURFACE_FAILURE);
     surface = made;
-    const target = made.surface;
     // A software surface redraws unchanged images and gradients on the CPU every frame: keep
     // their finished pixels. The GPU redraws them cheaply.
     const cacheResults = !made.gpu;
@@ -61,14 +62,18 @@ export function startLiveLoop(
       frame = 0;
       if (stopped) return;
       try {
-        const { project, artboard, timeMs } = read();
-        const painter = new SkiaPainter(ck, target.getCanvas(), width, height, {
+        const { project, artboard, timeMs, width, height } = read();
+        if (canvas.width !== width || canvas.height !== height || made.stale) {
+          resizeCanvas(canvas, width, height);
+          if (!made.resize()) throw new Error(SURFACE_FAILURE);
+        }
+        const painter = new SkiaPainter(ck, made.surface.getCanvas(), width, height, {
           images: sharedImageStore,
           fontMgr,
           cacheResults,
         });
         paintArtboard(project, artboard, painter, { timeMs });
-        target.flush();
+        made.surface.flush();
       } catch (error) {
         // A failing frame would fail again on the next one: stop asking for frames.
         fail(error);
@@ -92,9 +97,19 @@ export function startLiveLoop(
   };
 }
 
+// Resizing a canvas clears it, so only when the size really changes.
+function resizeCanvas(canvas: HTMLCanvasElement, width: number, height: number): void {
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
+}
+
 interface CanvasSurface {
   surface: Surface;
   gpu: boolean;
+  /** The canvas changed size behind the surface's back (someone else set its attributes). */
+  readonly stale: boolean;
+  /** A new surface of the canvas's current size on the same context; false when none. */
+  resize(): boolean;
   release(): void;
 }
 
@@ -115,16 +130,32 @@ function makeCanvasSurface(
   }
   if (handle > 0) {
     const gr = ck.MakeWebGLContext(handle);
-    const surface =
+    const onScreen = () =>
       gr === null
         ? null
         : ck.MakeOnScreenGLSurface(gr, canvas.width, canvas.height, ck.ColorSpace.SRGB);
-    if (gr !== null && surface !== null) {
+    const first = onScreen();
+    if (gr !== null && first !== null) {
+      let made = first;
+      let size = { width: canvas.width, height: canvas.height };
       return {
-        surface,
+        get surface() {
+          return made;
+        },
         gpu: true,
+        get stale() {
+          return size.width !== canvas.width || size.height !== canvas.height;
+        },
+        resize() {
+          const next = onScreen();
+          if (next === null) return false;
+          made.delete();
+          made = next;
+          size = { width: canvas.width, height: canvas.height };
+          return true;
+        },
         release() {
-          surface.delete();
+          made.delete();
           gr.delete();
           ck.deleteContext(handle);
         },
@@ -136,8 +167,29 @@ function makeCanvasSurface(
   // A canvas that holds a WebGL context cannot take a 2D one: then there is no surface at all.
   try {
     if (canvas.getContext("2d") === null) return null;
-    const surface = ck.MakeSWCanvasSurface(canvas);
-    return surface === null ? null : { surface, gpu: false, release: () => surface.dispose() };
+    const software = () => ck.MakeSWCanvasSurface(canvas);
+    const first = software();
+    if (first === null) return null;
+    let made = first;
+    let size = { width: canvas.width, height: canvas.height };
+    return {
+      get surface() {
+        return made;
+      },
+      gpu: false,
+      get stale() {
+        return size.width !== canvas.width || size.height !== canvas.height;
+      },
+      resize() {
+        const next = software();
+        if (next === null) return false;
+        made.dispose();
+        made = next;
+        size = { width: canvas.width, height: canvas.height };
+        return true;
+      },
+      release: () => made.dispose(),
+    };
   } catch {
     return null;
   }

@@ -6,8 +6,8 @@ import { startLiveLoop } from "./liveLoop";
 
 /**
  * Paints the artboard into the view's canvas on every animation frame while the view is shown.
- * Changing the project, artboard or time never restarts the loop (each frame reads the newest);
- * a new render size does. Answers the loop's error text, or null while it works.
+ * Changing the project, artboard, time or render size never restarts the loop (each frame reads
+ * the newest). Answers the loop's error text, or null while it works.
  */
 export function useLiveCanvas(
   canvas: RefObject<HTMLCanvasElement | null>,
@@ -18,15 +18,15 @@ export function useLiveCanvas(
   timeMs: number,
 ): string | null {
   const [error, setError] = useState<string | null>(null);
-  const latest = useRef<LiveFrame>({ project, artboard, timeMs });
+  const latest = useRef<LiveFrame>({ project, artboard, timeMs, width, height });
   useLayoutEffect(() => {
-    latest.current = { project, artboard, timeMs };
+    latest.current = { project, artboard, timeMs, width, height };
   });
   useEffect(() => {
     const element = canvas.current;
     if (element === null) return;
-    const loop = startLiveLoop(element, width, height, () => latest.current, setError);
+    const loop = startLiveLoop(element, () => latest.current, setError);
     return () => loop.stop();
-  }, [canvas, width, height]);
+  }, [canvas]);
   return error;
 }

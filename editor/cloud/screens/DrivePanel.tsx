@@ -1,14 +1,8 @@
 import type { ReactNode } from "react";
-import { formatByteSize, formatDateTime, Icon, type DriveSessionApi } from "../../shell";
-import type { DriveListItem } from "../driveSync";
+import type { DriveSessionApi } from "../../shell";
 import { AccountLabel } from "./AccountLabel";
+import { DriveFileList } from "./DriveFileList";
 import { useDriveList } from "./useDriveList";
-
-/** "<time> · <size>", the size only when Drive gave one. */
-export function fileLine(item: DriveListItem): string {
-  const time = formatDateTime(item.modifiedAt);
-  return item.sizeBytes === null ? time : `${time} · ${formatByteSize(item.sizeBytes)}`;
-}
 
 /** The welcome screen's Google Drive card. */
 export function DrivePanel({ drive, busy }: { drive: DriveSessionApi; busy: boolean }): ReactNode {
@@ -43,33 +37,13 @@ export function DrivePanel({ drive, busy }: { drive: DriveSessionApi; busy: bool
         <p className="muted">Aún no has subido ningún proyecto.</p>
       )}
       {items !== null && items.length > 0 && (
-        <ul>
-          {items.map((item) => (
-            <li key={item.fileId}>
-              <button
-                type="button"
-                className="md-list-item md-state"
-                disabled={busy}
-                onClick={() => void drive.openFile(item.fileId)}
-              >
-                <span className="meta">
-                  <strong>{item.name}</strong>
-                  <em>{fileLine(item)}</em>
-                </span>
-              </button>
-              <button
-                type="button"
-                className="md-icon-button small md-state quitar"
-                title="Eliminar de Drive"
-                aria-label={`Eliminar «${item.name}» de Drive`}
-                disabled={busy}
-                onClick={() => askToTrash(item)}
-              >
-                <Icon nombre="papelera" tamano={16} />
-              </button>
-            </li>
-          ))}
-        </ul>
+        <DriveFileList
+          items={items}
+          busy={busy}
+          onOpen={(item) => void drive.openFile(item.fileId)}
+          onTrash={askToTrash}
+          trashClassName="quitar"
+        />
       )}
       <button
         type="button"

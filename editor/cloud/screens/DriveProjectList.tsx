@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { EmptyState } from "../../panels";
-import { Icon, type SessionApi } from "../../shell";
-import { fileLine } from "./DrivePanel";
+import type { SessionApi } from "../../shell";
+import { DriveFileList } from "./DriveFileList";
 import { useDriveList } from "./useDriveList";
 
 /** The "Drive" tab of the dialog that opens a project. */
@@ -41,36 +41,16 @@ export function DriveProjectList({
         />
       )}
       {items !== null && items.length > 0 && (
-        <ul className="lista-proyectos">
-          {items.map((item) => (
-            <li key={item.fileId}>
-              <button
-                type="button"
-                className="md-list-item md-state"
-                disabled={busy}
-                onClick={() => {
-                  onClose();
-                  void drive.openFile(item.fileId);
-                }}
-              >
-                <span className="meta">
-                  <strong>{item.name}</strong>
-                  <em>{fileLine(item)}</em>
-                </span>
-              </button>
-              <button
-                type="button"
-                className="md-icon-button small md-state"
-                title="Eliminar de Drive"
-                aria-label={`Eliminar «${item.name}» de Drive`}
-                disabled={busy}
-                onClick={() => askToTrash(item)}
-              >
-                <Icon nombre="papelera" tamano={16} />
-              </button>
-            </li>
-          ))}
-        </ul>
+        <DriveFileList
+          items={items}
+          busy={busy}
+          onOpen={(item) => {
+            onClose();
+            void drive.openFile(item.fileId);
+          }}
+          onTrash={askToTrash}
+          className="lista-proyectos"
+        />
       )}
     </>
   );

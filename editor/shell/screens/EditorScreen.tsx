@@ -46,8 +46,8 @@ const Workspace = memo(function Workspace(props: EditorRegionProps): ReactNode {
         <RegionBoundary region="la barra de formatos">
           <FormatsBarSlot {...props} />
         </RegionBoundary>
-        {/* A new canvas for each artboard: its loop and surface belong to one artboard. */}
-        <RegionBoundary key={props.artboard.id} region="el lienzo">
+        {/* One canvas for every artboard: its graphics context outlives a change of format. */}
+        <RegionBoundary region="el lienzo">
           <CanvasSlot {...props} />
         </RegionBoundary>
         <RegionBoundary region="la línea de tiempo">

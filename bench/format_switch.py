@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Switching the shown format in the real program under Xvfb: from the click on a format's chip
+to the new format painted on the canvas, counted in idle frames of the same canvas (goal: at most
+2). "Painted" is the second frame after the page shows the new format: the first holds the
+commit, the second the canvas's own paint.
+
+Usage: format_switch.py <path to vantile-automation>
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, HERE)
+
+import support  # noqa: E402
+from live_canvas_drag import card  # noqa: E402
+
+SWITCHES = int(os.environ.get("SWITCHES", "9"))
+
+IDLE_FRAME = """
+const done = arguments[arguments.length - 1];
+const times = [];
+const tick = (t) => {
+  times.push(t);
+  if (times.length < 90) return requestAnimationFrame(tick);
+  const gaps = times.slice(1).map((v, i) => v - times[i]).sort((a, b) => a - b);
+  done(gaps[Math.floor(gaps.length / 2)]);
+};
+requestAnimationFrame(tick);
+"""
+
+SWITCH = """
+const [index, done] = arguments;
+const chips = document.querySelectorAll('ul[aria-label="Formatos"] .md-chip');
+const chip = chips[index];
+const name = chip.firstChild.textContent;
+const caption = () => document.querySelector('.artboard figcaption')?.textContent ?? '';
+const started = performance.now();
+chip.click();
+let seen = 0;
+const marks = [performance.now() - started];
+const tick = (t) => {
+  marks.push(Math.round(t - started));
+  if (caption().includes(name)) seen += 1;
+  if (seen >= 2) return done(window.__marks ? marks : t - started);
+  requestAnimationFrame(tick);
+};
+requestAnimationFrame(tick);
+"""
+
+
+def main():
+    support.BINARY = os.path.abspath(sys.argv[1])
+    xvfb, display = support.start_xvfb()
+    root = tempfile.mkdtemp(prefix="vantile-bench-")
+    app = support.Program(root, display)
+
+    class Bench(support.Journey):
+        def runTest(self):
+            pass
+
+    j = Bench()
+    j.app, j.d = app, app.driver
+    try:
+        app.launch()
+        card(j)
+        d = app.driver
+        d.click(d.find("//button[@aria-label='Añadir un formato']"))
+        d.click(d.find("(//div[contains(@class,'elegir-formato')]/button)[2]"))
+        j.wait_for("(//ul[@aria-label='Formatos']//button[contains(@class,'md-chip')])[2]")
+        d.click(d.find("//*[contains(@class,'boards')]"))  # nothing selected, no field focused
+        time.sleep(1)
+        frame = d.run(IDLE_FRAME)
+        times = []
+        for i in range(SWITCHES):
+            times.append(d.run(SWITCH, i % 2))
+            time.sleep(0.5)
+        median = sorted(times)[len(times) // 2]
+        print(
+            "format switch: %.0f ms click to painted (median of %s), idle frame %.1f ms: "
+            "%.1f frames (goal at most 2)"
+            % (median, ", ".join("%.0f" % t for t in times), frame, median / frame)
+        )
+    finally:
+        app.close()
+        xvfb.terminate()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
