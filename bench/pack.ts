@@ -123,10 +123,14 @@ function unpackToDisk(archive: string, dir: string): void {
   mkdirSync(join(dir, "assets"), { recursive: true });
   writeFileSync(join(dir, "manifest.json"), JSON.stringify(bundle.manifest, null, 2));
   writeFileSync(join(dir, "document.json"), JSON.stringify(bundle.document));
-  // As the session writes a history it opens.
-  writeFileSync(join(dir, "history.ndjson"), encodeNdjsonBytes(bundle.history));
-  for (const [id, data] of Object.entries(bundle.assets))
-    writeFileSync(join(dir, "assets", id), data);
+  // As the session writes a history it opens: the file's lines when they read as its entries.
+  writeFileSync(
+    join(dir, "history.ndjson"),
+    bundle.historyLines ?? encodeNdjsonBytes(bundle.history),
+  );
+  // One image at a time, as the session takes them.
+  for (const id of Object.keys(bundle.assets))
+    writeFileSync(join(dir, "assets", id), bundle.assets[id]);
   if (bundle.thumbnail) writeFileSync(join(dir, "thumbnail.png"), bundle.thumbnail);
 }
 

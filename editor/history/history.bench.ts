@@ -4,7 +4,7 @@ import { afterAll, bench, describe } from "vitest";
 import type { Project } from "../model";
 import { emptyHistory } from "./historyEntry";
 import { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
-import { decodeHistoryNdjson, encodeNdjson } from "./ndjson";
+import { decodeHistoryLines, decodeHistoryNdjson, encodeNdjson } from "./ndjson";
 import { ProjectSession } from "./projectSession";
 import { recordEdit } from "./record";
 import { FakeClock, T0, iso, moveOp, sampleProject, sessionOptions } from "./testSupport";
@@ -53,31 +53,60 @@ function historyText(): string {
 }
 
 const text = historyText();
-const decodeTimes = { decoder: { ms: 0, runs: 0 }, reference: { ms: 0, runs: 0 } };
-const mean = (t: { ms: number; runs: number }) => t.ms / t.runs;
+const bytes = new TextEncoder().encode(text);
+// Per-run times, compared by their medians: a loaded machine makes a mean swing with its
+// slowest runs. The reader of the file's bytes is held against decoding each line and parsing
+// it, the work it does before its checks.
+const decodeTimes = {
+  decoder: [] as number[],
+  lines: [] as number[],
+  reference: [] as number[],
+  referenceBytes: [] as number[],
+};
+const utf8 = new TextDecoder();
+const median = (v: readonly number[]) => [...v].sort((a, b) => a - b)[v.length >> 1];
+const timed = (into: number[], run: () => unknown) => {
+  const start = performance.now();
+  run();
+  into.push(performance.now() - start);
+};
 
 describe("reading a 10,000-line history", () => {
-  bench("decodeHistoryNdjson", () => {
-    const start = performance.now();
-    decodeHistoryNdjson(text);
-    decodeTimes.decoder.ms += performance.now() - start;
-    decodeTimes.decoder.runs++;
-  });
-  bench("JSON.parse of each line (reference)", () => {
-    const start = performance.now();
-    const parsed: unknown[] = [];
-    for (const line of text.split("\n")) if (line !== "") parsed.push(JSON.parse(line));
-    decodeTimes.reference.ms += performance.now() - start;
-    decodeTimes.reference.runs++;
-  });
+  bench("decodeHistoryNdjson", () => timed(decodeTimes.decoder, () => decodeHistoryNdjson(text)));
+  bench("decodeHistoryLines, from the file's bytes", () =>
+    timed(decodeTimes.lines, () => decodeHistoryLines(bytes)),
+  );
+  bench("JSON.parse of each line (reference)", () =>
+    timed(decodeTimes.reference, () => {
+      const parsed: unknown[] = [];
+      for (const line of text.split("\n")) if (line !== "") parsed.push(JSON.parse(line));
+      return parsed;
+    }),
+  );
+  bench("TextDecoder and JSON.parse of each line (reference for the bytes)", () =>
+    timed(decodeTimes.referenceBytes, () => {
+      const parsed: unknown[] = [];
+      for (let at = 0; at < bytes.length;) {
+        let end = bytes.indexOf(0x0a, at);
+        if (end < 0) end = bytes.length;
+        if (end > at) parsed.push(JSON.parse(utf8.decode(bytes.subarray(at, end))));
+        at = end + 1;
+      }
+      return parsed;
+    }),
+  );
 });
 
 afterAll(() => {
   for (const [name, { ms, edits }] of measured) {
     console.log(`${name}: ${((ms * 1000) / edits).toFixed(2)} µs per edit`);
   }
-  if (decodeTimes.reference.runs > 0 && decodeTimes.decoder.runs > 0) {
-    const ratio = mean(decodeTimes.decoder) / mean(decodeTimes.reference);
-    console.log(`decodeHistoryNdjson / JSON.parse: ${ratio.toFixed(2)} (goal at most 1.5)`);
-  }
+  const ratio = (ours: number[], reference: number[]) =>
+    ours.length > 0 && reference.length > 0 ? (median(ours) / median(reference)).toFixed(2) : "–";
+  console.log(
+    `decodeHistoryNdjson / JSON.parse: ${ratio(decodeTimes.decoder, decodeTimes.reference)} (goal at most 1.5)`,
+  );
+  console.log(
+    `decodeHistoryLines / TextDecoder and JSON.parse: ${ratio(decodeTimes.lines, decodeTimes.referenceBytes)} (goal at most 1.5)`,
+  );
 });

@@ -51,12 +51,28 @@ export class HistoryLog {
     this.written = entries.length;
   }
 
+  /**
+   * Replaces the file with lines read elsewhere that hold `count` entries, ending them with a
+   * line feed when the last one has none, so the next append starts a line of its own.
+   */
+  async replaceWithLines(lines: Uint8Array, count: number): Promise<void> {
+    await this.guarded(async () => {
+      await this.store.write(HISTORY_PATH, lines);
+      if (lines.length > 0 && lines[lines.length - 1] !== 0x0a) {
+        await this.store.append(HISTORY_PATH, LINE_FEED);
+      }
+    });
+    this.written = count;
+  }
+
   private async guarded(write: () => Promise<void>): Promise<void> {
     this.suspect = true;
     await write();
     this.suspect = false;
   }
 }
+
+const LINE_FEED = Uint8Array.of(0x0a);
 
 function encode(entries: readonly HistoryEntry[]): Uint8Array {
   return encodeText(encodeNdjson(entries));

@@ -19,6 +19,7 @@ export { flushableCount, snapshotDue } from "./flushRule";
 export type { DecodedHistory } from "./ndjson";
 export {
   MAX_HISTORY_CHARS,
+  MAX_HISTORY_ENTRIES,
   decodeHistoryBytes,
   decodeHistoryLines,
   decodeHistoryNdjson,

@@ -33,8 +33,14 @@ export interface DecodedHistory {
   readonly skipped: number;
 }
 
-/** The largest history text read; a longer one is refused rather than split. */
+/**
+ * The largest history text read; a longer one is refused rather than split. Chosen with the
+ * entry bound so that the longest history accepted still opens in a few seconds.
+ */
 export const MAX_HISTORY_CHARS = 256 * 1024 * 1024;
+
+/** The most entries a history holds; reading a history with more stops at once and fails. */
+export const MAX_HISTORY_ENTRIES = 500_000;
 
 // The shortest line that can hold an entry: {"seq":0,"op":0,"kind":0}. Shorter lines, and
 // lines that are not braced, are dropped without being parsed.
@@ -51,6 +57,12 @@ export function decodeHistoryNdjson(text: string): DecodedHistory {
     throw new StoredJsonError(`el historial tiene más de ${MAX_HISTORY_CHARS} caracteres`);
   }
   const entries: HistoryEntry[] = [];
+  const skipped = readLines(text, entries);
+  return { entries, skipped };
+}
+
+/** Adds the entries of the text's lines to `entries`; returns the number of skipped lines. */
+function readLines(text: string, entries: HistoryEntry[]): number {
   let skipped = 0;
   let at = 0;
   // Lines are walked in place: splitting a text of millions of line feeds would build an
@@ -68,12 +80,18 @@ export function decodeHistoryNdjson(text: string): DecodedHistory {
     while (last >= first && isBlank(text.charCodeAt(last))) last--;
     if (first <= last) {
       const entry = readLine(text, first, last);
-      if (entry) entries.push(entry);
-      else skipped++;
+      if (entry) {
+        if (entries.length === MAX_HISTORY_ENTRIES) throw tooManyEntries();
+        entries.push(entry);
+      } else skipped++;
     }
     at = end + 1;
   }
-  return { entries, skipped };
+  return skipped;
+}
+
+function tooManyEntries(): StoredJsonError {
+  return new StoredJsonError(`el historial tiene más de ${MAX_HISTORY_ENTRIES} entradas`);
 }
 
 function isBlank(c: number): boolean {
@@ -109,12 +127,15 @@ function isEntry(value: unknown): value is HistoryEntry {
   return typeof record.seq === "number" && Boolean(record.op) && Boolean(record.kind);
 }
 
-/** The entry with the keys `encodeNdjson` writes for it, and no others. */
+/**
+ * The entry with the keys `encodeNdjson` writes for it, and no others. Its time and label are
+ * shown as text, so they are text whatever the line held.
+ */
 function asWritten(read: HistoryEntry): HistoryEntry {
   const entry: Record<string, unknown> = { seq: read.seq };
-  if (Object.hasOwn(read, "at")) entry.at = read.at;
+  entry.at = asText(read.at);
   entry.kind = read.kind;
-  if (Object.hasOwn(read, "label")) entry.label = read.label;
+  entry.label = asText(read.label);
   entry.op = read.op;
   if (read.kind === "do") {
     if (typeof read.mergeKey === "string") entry.mergeKey = read.mergeKey;
@@ -122,6 +143,13 @@ function asWritten(read: HistoryEntry): HistoryEntry {
     entry.ref = read.ref;
   }
   return entry as unknown as HistoryEntry;
+}
+
+function asText(value: unknown): string {
+  if (typeof value === "string") return value;
+  if (value === undefined || value === null) return "";
+  // Depth is bounded already; an object reads as its JSON text.
+  return typeof value === "object" ? JSON.stringify(value) : String(value);
 }
 
 const utf8 = new TextDecoder("utf-8");
@@ -142,16 +170,17 @@ function checkHistorySize(bytes: Uint8Array): void {
 }
 
 /**
- * Calls `visit` with each entry of UTF-8 history bytes and the byte span of its line (the line
- * feed excluded), reading as `decodeHistoryBytes` does but one line at a time, so the whole
- * text is never held as a string. Returns the number of skipped lines.
+ * Calls `visit` with the trimmed span [first, last] of each line of UTF-8 history bytes that
+ * may hold an entry, and with its whole span [at, end) (the line feed excluded). Blanks are
+ * trimmed and hopeless lines dropped on the bytes, as the text reader does on characters: a
+ * file of millions of short lines is never decoded line by line. Returns the number of
+ * hopeless lines.
  */
-function walkHistoryBytes(
+function eachCandidate(
   bytes: Uint8Array,
-  visit: (entry: HistoryEntry, start: number, end: number) => void,
+  visit: (first: number, last: number, at: number, end: number) => void,
 ): number {
-  checkHistorySize(bytes);
-  let skipped = 0;
+  let hopeless = 0;
   let at = 0;
   while (at < bytes.length) {
     if (bytes[at] === 0x0a) {
@@ -160,24 +189,43 @@ function walkHistoryBytes(
     }
     let end = bytes.indexOf(0x0a, at);
     if (end < 0) end = bytes.length;
-    // Blanks are trimmed and hopeless lines dropped on the bytes, as the text reader does on
-    // characters: a file of millions of short lines is never decoded line by line.
     let first = at;
     let last = end - 1;
     while (first <= last && blankBytes(bytes, first, 1) > 0) first += blankBytes(bytes, first, 1);
     while (last >= first && blankBytes(bytes, last, -1) > 0) last -= blankBytes(bytes, last, -1);
     if (first <= last) {
       // A UTF-16 text is never longer than its UTF-8 bytes, so a short span is a short line.
-      const hopeless =
-        last - first + 1 < MIN_ENTRY_LENGTH || bytes[first] !== 0x7b || bytes[last] !== 0x7d;
-      // A line feed never occurs inside a UTF-8 sequence, so a line decodes on its own.
-      const text = hopeless ? "" : utf8.decode(bytes.subarray(first, last + 1));
-      const entry = hopeless ? null : readLine(text, 0, text.length - 1);
-      if (entry) visit(entry, at, end);
-      else skipped++;
+      if (last - first + 1 < MIN_ENTRY_LENGTH || bytes[first] !== 0x7b || bytes[last] !== 0x7d) {
+        hopeless++;
+      } else visit(first, last, at, end);
     }
     at = end + 1;
   }
+  return hopeless;
+}
+
+/**
+ * Calls `visit` with each entry of UTF-8 history bytes and the byte span of its line (the line
+ * feed excluded), reading as `decodeHistoryBytes` does but one line at a time, so the whole
+ * text is never held as a string. Returns the number of skipped lines. The lines that could be
+ * entries are counted before any is parsed, so too long a history costs no parsing.
+ */
+function walkHistoryBytes(
+  bytes: Uint8Array,
+  visit: (entry: HistoryEntry, start: number, end: number) => void,
+): number {
+  checkHistorySize(bytes);
+  let candidates = 0;
+  eachCandidate(bytes, () => candidates++);
+  if (candidates > MAX_HISTORY_ENTRIES) throw tooManyEntries();
+  let skipped = 0;
+  skipped += eachCandidate(bytes, (first, last, at, end) => {
+    // A line feed never occurs inside a UTF-8 sequence, so a line decodes on its own.
+    const text = utf8.decode(bytes.subarray(first, last + 1));
+    const entry = readLine(text, 0, text.length - 1);
+    if (entry) visit(entry, at, end);
+    else skipped++;
+  });
   return skipped;
 }
 

@@ -11,7 +11,12 @@ export interface ProjectBundle {
   readonly manifest: StoredManifest;
   readonly document: StoredDocument;
   readonly history: readonly HistoryEntry[];
-  /** Asset id -> bytes. */
+  /**
+   * The bytes of "history.ndjson" as the file holds them, when reading them gives `history`
+   * (blank, unreadable and dropped lines aside): written into the workspace as they are.
+   */
+  readonly historyLines?: Uint8Array;
+  /** Asset id -> bytes; an image may be read from the file each time it is asked for. */
   readonly assets: Readonly<Record<string, Uint8Array>>;
   readonly thumbnail: Uint8Array | null;
   /** Preview file name ("<savePointId>.webp") -> bytes. */

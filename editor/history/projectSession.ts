@@ -463,21 +463,20 @@ export class ProjectSession {
     const { store } = this.options;
     const snapshotSeq = this.manifest.snapshotSeq;
     // Check every name before the first write, so a refused file leaves the workspace alone.
-    const assets = Object.entries(bundle.assets).map(
-      ([id, bytes]) => [assetPath(id), bytes] as const,
-    );
-    const previews = Object.entries(bundle.previews).map(
-      ([name, bytes]) => [previewPath(name), bytes] as const,
-    );
+    // The bytes are taken one file at a time as they are written: a bundle may read them from
+    // its file only when asked, and then holds none of them.
+    const assets = Object.keys(bundle.assets).map((id) => [assetPath(id), id] as const);
+    const previews = Object.keys(bundle.previews).map((name) => [previewPath(name), name] as const);
     // The document goes last and the old one is taken away first: until every file of the
     // bundle is in, the workspace is incomplete and reopening it answers null, rather than
     // replaying the old log onto the new document (or the new log onto the old one).
     await store.remove(DOCUMENT_PATH);
     await this.storeManifest();
-    await this.log.replace(this.currentHistory.entries);
-    for (const [path, bytes] of assets) await store.write(path, bytes);
+    if (bundle.historyLines) await this.log.replaceWithLines(bundle.historyLines, this.log.written);
+    else await this.log.replace(this.currentHistory.entries);
+    for (const [path, id] of assets) await store.write(path, bundle.assets[id]);
     if (bundle.thumbnail) await store.write(THUMBNAIL_PATH, bundle.thumbnail);
-    for (const [path, bytes] of previews) await store.write(path, bytes);
+    for (const [path, name] of previews) await store.write(path, bundle.previews[name]);
     await store.write(DOCUMENT_PATH, encodeSnapshot(document, snapshotSeq));
   }
 

@@ -3,8 +3,11 @@
 // before parsing. Numbers such as 1e999 parse as Infinity and would be written back as null, so
 // they make the text unreadable too.
 
-/** The largest JSON file read; TextDecoder and JSON.parse fail on far less than a gigabyte. */
-export const MAX_JSON_FILE_BYTES = 256 * 1024 * 1024;
+/**
+ * The largest manifest or document read. A document is a few hundred kilobytes; a file that
+ * declares more than this is refused before it is inflated.
+ */
+export const MAX_JSON_FILE_BYTES = 32 * 1024 * 1024;
 
 /** The program writes a few tens of levels; this leaves ample room. */
 export const MAX_JSON_DEPTH = 256;

@@ -1,5 +1,7 @@
 #include "dispatch.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 
@@ -88,64 +90,107 @@ shell::Outcome null_or_failure(const std::optional<secrets::Failure>& failure) {
   return Json(nullptr);
 }
 
-void secret_command(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
-                    const CommandEnv& env) {
-  std::string key = string_arg(call, "key");
-  auto store = env.secrets;
-  using Answer = shell::Outcome;
-  std::function<Answer()> work;
-  if (call.key == "secret_get") {
-    work = [store, key]() -> Answer {
-      auto got = secrets::secret_get(*store, key);
-      if (auto* failure = std::get_if<secrets::Failure>(&got))
-        return shell::Failure{failure->message};
-      const auto& value = std::get<std::optional<std::string>>(got);
-      return value ? Json(*value) : Json(nullptr);
-    };
-  } else if (call.key == "secret_set") {
-    std::string value = string_arg(call, "value");
-    work = [store, key, value] { return null_or_failure(secrets::secret_set(*store, key, value)); };
-  } else {
-    work = [store, key] { return null_or_failure(secrets::secret_delete(*store, key)); };
-  }
-  run_async<Answer>(
-      app, env, reply, std::move(work), [](Answer answer) { return answer; }, secrets::kNoAnswer);
+// The store calls run on the blocking pool and answer from the main thread.
+void run_secret(shell::AppHandle& app, const CommandEnv& env, const shell::Reply& reply,
+                std::function<shell::Outcome()> work) {
+  run_async<shell::Outcome>(
+      app, env, reply, std::move(work), [](shell::Outcome answer) { return answer; },
+      secrets::kNoAnswer);
 }
 
-void run_command(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
-                 const CommandEnv& env) {
-  const std::string& name = call.key;
+void secret_get(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
+                const CommandEnv& env) {
+  run_secret(app, env, reply, [store = env.secrets, key = string_arg(call, "key")] {
+    auto got = secrets::secret_get(*store, key);
+    if (auto* failure = std::get_if<secrets::Failure>(&got))
+      return shell::Outcome(shell::Failure{failure->message});
+    const auto& value = std::get<std::optional<std::string>>(got);
+    return shell::Outcome(value ? Json(*value) : Json(nullptr));
+  });
+}
+
+void secret_set(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
+                const CommandEnv& env) {
+  std::string key = string_arg(call, "key");
+  std::string value = string_arg(call, "value");
+  run_secret(app, env, reply, [store = env.secrets, key, value] {
+    return null_or_failure(secrets::secret_set(*store, key, value));
+  });
+}
+
+void secret_delete(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
+                   const CommandEnv& env) {
+  run_secret(app, env, reply, [store = env.secrets, key = string_arg(call, "key")] {
+    return null_or_failure(secrets::secret_delete(*store, key));
+  });
+}
+
+void take_pending_open(shell::AppHandle& app, const shell::Call& /*call*/,
+                       const shell::Reply& reply, const CommandEnv& /*env*/) {
+  auto path = handover::take_pending_open(app.state<handover::PendingOpen>());
+  reply(path ? Json(*path) : Json(nullptr));
+}
+
+void allow_project(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
+                   const CommandEnv& /*env*/) {
   Granter grant = [&app](const std::string& path) { grant_file(app, path); };
-  if (name == "take_pending_open") {
-    auto path = handover::take_pending_open(app.state<handover::PendingOpen>());
-    reply(path ? Json(*path) : Json(nullptr));
-  } else if (name == "allow_project_file") {
-    Granter grant_temporary = [&app](const std::string& path) { grant_new_file(app, path); };
-    answer_null_or(reply, allow_project_file(grant, string_arg(call, "path"), grant_temporary));
-  } else if (name == "allow_image_file") {
-    answer_null_or(reply, allow_image_file(grant, string_arg(call, "path")));
-  } else if (name == "allow_export_file") {
-    answer_null_or(reply, allow_export_file(grant, string_arg(call, "path")));
-  } else if (name == "oauth_start") {
-    auto started = oauth::oauth_start(app.state<oauth::OauthState>());
-    if (auto* port = std::get_if<std::uint16_t>(&started)) {
-      reply(Json(*port));
-    } else {
-      reply(shell::Failure{std::get<oauth::Failure>(started).message});
-    }
-  } else if (name == "oauth_wait") {
-    oauth_wait(app, call, reply, env);
-  } else if (name == "oauth_cancel") {
-    auto failure = oauth::oauth_cancel(app.state<oauth::OauthState>());
-    if (failure) {
-      reply(shell::Failure{failure->message});
-    } else {
-      reply(Json(nullptr));
-    }
+  Granter grant_temporary = [&app](const std::string& path) { grant_new_file(app, path); };
+  answer_null_or(reply, allow_project_file(grant, string_arg(call, "path"), grant_temporary));
+}
+
+void allow_image(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
+                 const CommandEnv& /*env*/) {
+  Granter grant = [&app](const std::string& path) { grant_file(app, path); };
+  answer_null_or(reply, allow_image_file(grant, string_arg(call, "path")));
+}
+
+void allow_export(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
+                  const CommandEnv& /*env*/) {
+  Granter grant = [&app](const std::string& path) { grant_file(app, path); };
+  answer_null_or(reply, allow_export_file(grant, string_arg(call, "path")));
+}
+
+void oauth_start(shell::AppHandle& app, const shell::Call& /*call*/, const shell::Reply& reply,
+                 const CommandEnv& /*env*/) {
+  auto started = oauth::oauth_start(app.state<oauth::OauthState>());
+  if (auto* port = std::get_if<std::uint16_t>(&started)) {
+    reply(Json(*port));
   } else {
-    secret_command(app, call, reply, env);
+    reply(shell::Failure{std::get<oauth::Failure>(started).message});
   }
 }
+
+void oauth_cancel(shell::AppHandle& app, const shell::Call& /*call*/, const shell::Reply& reply,
+                  const CommandEnv& /*env*/) {
+  auto failure = oauth::oauth_cancel(app.state<oauth::OauthState>());
+  if (failure) {
+    reply(shell::Failure{failure->message});
+  } else {
+    reply(Json(nullptr));
+  }
+}
+
+// One command: its name on the bridge and what runs it. The handler takes its arguments out of
+// the call (throwing ArgumentError on a bad one) and answers `reply` exactly once.
+struct Command {
+  std::string_view name;
+  void (*run)(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
+              const CommandEnv& env);
+};
+
+// Every command by name: a name is known only together with what runs it.
+constexpr std::array<Command, 10> kCommands{{
+    {"take_pending_open", &take_pending_open},
+    {"allow_project_file", &allow_project},
+    {"allow_image_file", &allow_image},
+    {"allow_export_file", &allow_export},
+    {"oauth_start", &oauth_start},
+    {"oauth_wait", &oauth_wait},
+    {"oauth_cancel", &oauth_cancel},
+    {"secret_get", &secret_get},
+    {"secret_set", &secret_set},
+    {"secret_delete", &secret_delete},
+}};
 
 }  // namespace
 
@@ -154,13 +199,20 @@ CommandEnv default_env() {
                     std::make_shared<ThreadPerTaskPool>()};
 }
 
+std::vector<std::string_view> command_names() {
+  std::vector<std::string_view> names;
+  names.reserve(kCommands.size());
+  for (const Command& command : kCommands) names.push_back(command.name);
+  return names;
+}
+
 bool dispatch_command(shell::AppHandle& app, const shell::Call& call, const shell::Reply& reply,
                       const CommandEnv& env) {
-  bool known = false;
-  for (std::string_view name : kCommandNames) known = known || call.key == name;
-  if (!known) return false;
+  const auto found = std::find_if(kCommands.begin(), kCommands.end(),
+                                  [&call](const Command& c) { return c.name == call.key; });
+  if (found == kCommands.end()) return false;
   try {
-    run_command(app, call, reply, env);
+    found->run(app, call, reply, env);
   } catch (const ArgumentError& e) {
     reply(shell::Failure{e.what()});
   }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "../commands/utf8.hpp"
+#include "../base/utf8.hpp"
 
 namespace vantile::handover {
 namespace {
@@ -42,7 +42,7 @@ bool has_extension(std::string_view path, std::span<const std::string_view> exte
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   std::string_view extension = name.substr(dot + 1);
-  if (!commands::valid_utf8(extension)) return false;
+  if (!base::valid_utf8(extension)) return false;
   for (std::string_view wanted : extensions) {
     if (wanted.size() != extension.size()) continue;
     bool same = true;
@@ -57,7 +57,7 @@ bool has_extension(std::string_view path, std::span<const std::string_view> exte
 std::optional<std::string> find_project_arg(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     // A path that is not text could not travel to the page intact: it is skipped.
-    if (commands::valid_utf8(args[i]) && is_project(args[i])) return args[i];
+    if (base::valid_utf8(args[i]) && is_project(args[i])) return args[i];
   }
   return std::nullopt;
 }

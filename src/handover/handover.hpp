@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../commands/guarded.hpp"
+#include "../base/guarded.hpp"
 #include "../shell/app.hpp"
 
 namespace vantile::handover {
@@ -20,7 +20,7 @@ inline constexpr std::string_view kProjectExtension = "vantile";
 // that fails under the lock breaks it for good: nothing is stored any more and every take
 // answers nothing.
 struct PendingOpen {
-  commands::Guarded<std::optional<std::string>> slot;
+  base::Guarded<std::optional<std::string>> slot;
 };
 
 // True when the extension of the path's file name (after its last "."; none for a name without

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "../commands/utf8.hpp"
+#include "../base/utf8.hpp"
 
 namespace vantile::oauth {
 namespace {
@@ -211,14 +211,14 @@ std::variant<std::string, Failure> wait_for_redirect(Listener listener,
 }
 
 std::optional<std::string> accepted_target(std::string_view request_line) {
-  if (!commands::valid_utf8(request_line)) return std::nullopt;
+  if (!base::valid_utf8(request_line)) return std::nullopt;
   std::vector<std::string_view> fields;
   std::size_t pos = 0;
   std::size_t start = std::string_view::npos;
   while (pos < request_line.size() && fields.size() < 2) {
     std::size_t at = pos;
-    char32_t c = *commands::decode_utf8(request_line, pos);
-    if (commands::is_unicode_space(c)) {
+    char32_t c = *base::decode_utf8(request_line, pos);
+    if (base::is_unicode_space(c)) {
       if (start != std::string_view::npos) fields.push_back(request_line.substr(start, at - start));
       start = std::string_view::npos;
     } else if (start == std::string_view::npos) {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "../commands/guarded.hpp"
+#include "../base/guarded.hpp"
 
 namespace vantile::oauth {
 
@@ -50,7 +50,7 @@ class Listener {
 
 // The shared slot: the listener of the last oauth_start that nothing has taken or closed.
 struct OauthState {
-  commands::Guarded<std::optional<Listener>> slot;
+  base::Guarded<std::optional<Listener>> slot;
 };
 
 struct Failure {

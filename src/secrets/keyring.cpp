@@ -2,7 +2,7 @@
 
 #include <libsecret/secret.h>
 
-#include <memory>
+#include "../base/gobject_ptr.hpp"
 
 namespace vantile::secrets {
 namespace {
@@ -21,29 +21,16 @@ const SecretSchema* schema() {
   return &kSchema;
 }
 
-struct ErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-struct TableUnref {
-  void operator()(GHashTable* t) const { g_hash_table_unref(t); }
-};
-struct ValueUnref {
-  void operator()(SecretValue* v) const { secret_value_unref(v); }
-};
-struct ObjectUnref {
-  void operator()(gpointer o) const { g_object_unref(o); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-using TablePtr = std::unique_ptr<GHashTable, TableUnref>;
-using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
-using ServicePtr = std::unique_ptr<SecretService, ObjectUnref>;
+using TablePtr = base::BoxedPtr<GHashTable, g_hash_table_unref>;
+using ValuePtr = base::BoxedPtr<SecretValue, secret_value_unref>;
+using ServicePtr = base::GObjectPtr<SecretService>;
 
 bool is_transport_error(const GError* e) {
   return e->domain == G_DBUS_ERROR || e->domain == G_IO_ERROR;
 }
 
 [[noreturn]] void fail(GError* raw) {
-  ErrorPtr error(raw);
+  base::ErrorPtr error(raw);
   std::string detail = error && error->message ? error->message : "sin detalle";
   if (error && is_transport_error(error.get())) throw StoreError(unreachable_description(detail));
   throw StoreError(failure_description(detail));
@@ -54,7 +41,7 @@ ServicePtr connect() {
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (service == nullptr) {
     if (error == nullptr) throw StoreError(unreachable_description("no hay servicio de secretos"));
-    ErrorPtr owned(error);
+    base::ErrorPtr owned(error);
     throw StoreError(unreachable_description(owned->message ? owned->message : "sin detalle"));
   }
   return ServicePtr(service);

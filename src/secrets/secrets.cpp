@@ -1,6 +1,6 @@
 #include "secrets.hpp"
 
-#include "../commands/utf8.hpp"
+#include "../base/utf8.hpp"
 
 namespace vantile::secrets {
 namespace {
@@ -19,7 +19,7 @@ std::optional<std::string> key_limit(const std::string& key) {
 }
 
 std::optional<std::string> value_limit(const std::string& value) {
-  if (commands::utf16_length(value) * 2 > kMaxValueUtf16Bytes) {
+  if (base::utf16_length(value) * 2 > kMaxValueUtf16Bytes) {
     return too_long("password encoded as UTF-16", kMaxValueUtf16Bytes);
   }
   return std::nullopt;
@@ -45,7 +45,7 @@ std::variant<std::optional<std::string>, Failure> secret_get(SecretStore& store,
   if (auto limit = key_limit(key)) return Failure{access_message(key, *limit)};
   try {
     std::optional<std::string> value = store.read(key);
-    if (value && !commands::valid_utf8(*value)) return Failure{access_message(key, kNotText)};
+    if (value && !base::valid_utf8(*value)) return Failure{access_message(key, kNotText)};
     return value;
   } catch (const StoreError& e) {
     return Failure{access_message(key, e.what())};

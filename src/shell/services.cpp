@@ -8,6 +8,7 @@
 
 #include "../../manifest/config.hpp"
 #include "args.hpp"
+#include "dialog_module.hpp"
 #include "fs_module.hpp"
 #include "http_module.hpp"
 #include "store_module.hpp"
@@ -42,67 +43,6 @@ std::shared_ptr<FsAccess> shared_access(AppHandle& app, const std::string& data_
   FsAccess& access = fs_access(app, data_dir);
   return {std::shared_ptr<FsAccess>{}, &access};
 }
-
-class DialogModule final : public Module {
- public:
-  DialogModule(std::shared_ptr<Dialogs> dialogs, std::shared_ptr<FsAccess> access)
-      : dialogs_(std::move(dialogs)), access_(std::move(access)) {}
-  [[nodiscard]] std::string_view name() const override { return "dialog"; }
-
-  bool invoke(const Call& call, const Reply& reply) override {
-    using namespace args;
-    if (call.command != "open" && call.command != "save") return false;
-    const Json& o = options(call.args);
-    DialogRequest r;
-    r.kind = call.command == "open" ? DialogRequest::Open : DialogRequest::Save;
-    r.directory = r.kind == DialogRequest::Open && optional_bool(o, "directory");
-    if (optional_bool(o, "multiple")) {
-      throw InvalidArguments("argumentos no válidos: solo se puede elegir un archivo");
-    }
-    r.title = optional_string(o, "title").value_or("");
-    r.default_path = optional_string(o, "defaultPath");
-    if (auto f = o.find("filters"); f != o.end() && !f->is_null()) {
-      if (!f->is_array())
-        throw InvalidArguments("argumentos no válidos: «filters» debe ser una lista");
-      for (const auto& item : *f) {
-        if (!item.is_object()) throw InvalidArguments("argumentos no válidos: filtro no válido");
-        DialogFilter filter;
-        filter.name = optional_string(item, "name").value_or("");
-        const Json& ext = require(item, "extensions");
-        if (!ext.is_array())
-          throw InvalidArguments("argumentos no válidos: «extensions» debe ser una lista");
-        for (const auto& e : ext) {
-          if (!e.is_string()) throw InvalidArguments("argumentos no válidos: extensión no válida");
-          filter.extensions.push_back(e.get<std::string>());
-        }
-        r.filters.push_back(std::move(filter));
-      }
-    }
-    bool directory = r.directory;
-    dialogs_->show(r, [reply, access = access_, directory](std::optional<std::string> path) {
-      if (!path) {
-        reply(Json(nullptr));
-        return;
-      }
-      try {
-        // Granted before the page hears of it, so its next call may use the path.
-        if (directory) {
-          access->grant_directory(*path, true);
-        } else {
-          access->grant_file(*path);
-        }
-        reply(Json(*path));
-      } catch (const std::exception& e) {
-        reply(Failure{e.what()});
-      }
-    });
-    return true;
-  }
-
- private:
-  std::shared_ptr<Dialogs> dialogs_;
-  std::shared_ptr<FsAccess> access_;
-};
 
 class ProcessModule final : public Module {
  public:

@@ -166,6 +166,30 @@ TEST_F(Commands, EachCommandAnswersAndBadArgumentsAreRefusedByName) {
   EXPECT_EQ(store->entries(), (std::map<std::string, std::string>{}));
 }
 
+TEST_F(Commands, OnlyTheTablesNamesAreKnownAndEachOneRuns) {
+  // The names the page calls, in the table's order.
+  const std::vector<std::string_view> names = {
+      "take_pending_open", "allow_project_file", "allow_image_file", "allow_export_file",
+      "oauth_start",       "oauth_wait",         "oauth_cancel",     "secret_get",
+      "secret_set",        "secret_delete"};
+  ASSERT_EQ(commands::command_names(), names);
+  for (std::string_view name : names) {
+    std::string key(name);
+    Answer got = answer(key, "{}");
+    EXPECT_NE(got.status, 0) << key;
+    EXPECT_NE(got, refused("Command " + key + " not found"));
+  }
+  ASSERT_EQ(answer("oauth_cancel", "{}"), kNull);
+
+  // A name beside the secret commands is refused and touches no entry.
+  ASSERT_EQ(answer("secret_set", R"({"key":"k","value":"v"})"), kNull);
+  for (std::string name : {"secret_clear", "secret_remove", "secret_", "secret_getall"}) {
+    EXPECT_EQ(answer(name, R"({"key":"k","value":"w"})"),
+              refused("Command " + name + " not found"));
+  }
+  EXPECT_EQ(store->entries(), (std::map<std::string, std::string>{{"k", "v"}}));
+}
+
 TEST_F(Commands, GrantsOpenExactlyThePathsTheyName) {
   struct Case {
     std::string key;

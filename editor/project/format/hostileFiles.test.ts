@@ -234,15 +234,76 @@ describe("every record is checked against the model when a file is read", () => 
       `el campo "${path}" falta o no es válido`,
     );
   });
+});
 
-  it("checks the records each history entry's operation carries", () => {
-    const { box: _box, ...broken } = textElement("t9");
+describe("a damaged record is left out and the project opens from its document", () => {
+  const { box: _box, ...broken } = textElement("t9");
+  const good = (seq: number) =>
+    entry(seq, { type: "element.add", element: textElement(`n${seq}`), index: 0 });
+
+  it("skips a history entry whose operation fails the check, on opening and on reopening", async () => {
     const history = encodeNdjson([
-      entry(4, { type: "element.add", element: broken, index: 0 }) as HistoryEntry,
-    ]);
-    expect(refusal(() => unpackProject(file({ history })))).toBe(
-      'la entrada 4 del historial: el campo "op.element.box" falta o no es válido',
+      good(1),
+      entry(2, { type: "element.add", element: broken, index: 0 }),
+      entry(3, { type: "batch", label: "x", ops: [{ type: "element.update", id: "t1" }] }),
+      good(4),
+    ] as HistoryEntry[]);
+    const bundle = unpackProject(
+      file({ history, manifest: JSON.stringify(manifest(6, { snapshotSeq: 0 })) }),
     );
+    expect(bundle.history.map((e) => e.seq)).toEqual([1, 4]);
+    const store = new MemoryWorkspaceStore();
+    const options = {
+      store,
+      appVersion: "0.1.3",
+      packProject: () => new Uint8Array(),
+      checkWorkspace: workspaceCheck,
+    };
+    const opened = await ProjectSession.fromBundle(bundle, { kind: "unsaved" }, options);
+    expect(opened.project.elements.map((e) => e.id)).toEqual([
+      "n4",
+      "n1",
+      ...elements.map((e) => e.id),
+    ]);
+    const reopened = await ProjectSession.reopen({ kind: "unsaved" }, options);
+    expect(reopened?.history.entries).toEqual(opened.history.entries);
+    expect(reopened?.project).toEqual(opened.project);
+  });
+
+  it("keeps only the whole save points of a manifest, from a file and from a workspace", async () => {
+    const point = { id: "sp1", label: "Antes", at: "2026-12-16T10:00:00.000Z", seq: 0 };
+    const savePoints = [point, 1, { ...point, id: "sp2", label: { a: 1 } }, null];
+    const text = JSON.stringify(manifest(6, { savePoints }));
+    expect(unpackProject(file({ manifest: text })).manifest.savePoints).toEqual([point]);
+    const notAList = JSON.stringify(manifest(6, { savePoints: { a: point } }));
+    expect(unpackProject(file({ manifest: notAList })).manifest.savePoints).toEqual([]);
+    const store = new MemoryWorkspaceStore();
+    await store.write("manifest.json", new TextEncoder().encode(text));
+    await store.write("document.json", new TextEncoder().encode(JSON.stringify(currentDocument())));
+    const session = await ProjectSession.reopen(
+      { kind: "unsaved" },
+      {
+        store,
+        appVersion: "0.1.3",
+        packProject: () => new Uint8Array(),
+        checkWorkspace: workspaceCheck,
+      },
+    );
+    expect(session?.savePoints).toEqual([point]);
+  });
+
+  it.each([
+    ["an object", { a: [1] }, '{"a":[1]}'],
+    ["a list", ["x", 2], '["x",2]'],
+    ["a number", 7, "7"],
+    ["a boolean", false, "false"],
+    ["null", null, ""],
+    ["missing", undefined, ""],
+  ])("reads a label or a time given as %s as text", (_what, value, text) => {
+    const line = JSON.stringify({ ...good(1), label: value, at: value }) + "\n";
+    const [read] = unpackProject(file({ history: line })).history;
+    expect(read.label).toBe(text);
+    expect(read.at).toBe(text);
   });
 });
 
@@ -313,11 +374,6 @@ describe("workspace files are checked on reopening", () => {
       "a document of half-typed records",
       { "document.json": goodDocument.replace('"box":', '"caja":') },
       /el campo "elements\[0\]\.box"/,
-    ],
-    [
-      "save points that are not records",
-      { "manifest.json": JSON.stringify(manifest(6, { savePoints: [1] })) },
-      /savePoints\[0\]/,
     ],
   ])("refuses %s as a damaged project", async (_what, change, message) => {
     const files = { "manifest.json": goodManifest, "document.json": goodDocument, ...change };

@@ -73,13 +73,23 @@ function migrateOp(op: unknown, change: (e: JsonObject) => JsonObject): unknown 
   }
 }
 
-/** Passes the elements carried by stored operations through the element steps since `version`. */
-export function migrateHistoryEntries<T>(entries: readonly T[], version: number): T[] {
+function elementSteps(version: number): Array<(e: JsonObject) => JsonObject> {
   const steps: Array<(e: JsonObject) => JsonObject> = [];
   for (let v = version; v < SCHEMA_VERSION; v++) {
     const step = migrationFrom(v);
     if (step?.element) steps.push(step.element);
   }
+  return steps;
+}
+
+/** How many element steps the history of a file of format `version` goes through. */
+export function historyChanges(version: number): number {
+  return elementSteps(version).length;
+}
+
+/** Passes the elements carried by stored operations through the element steps since `version`. */
+export function migrateHistoryEntries<T>(entries: readonly T[], version: number): T[] {
+  const steps = elementSteps(version);
   if (steps.length === 0) return [...entries];
   const change = (e: JsonObject): JsonObject => steps.reduce((acc, s) => s(acc), e);
   return entries.map((entry) =>

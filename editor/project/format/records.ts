@@ -9,30 +9,33 @@ import {
 } from "../../model";
 import { CorruptFileError } from "./errors";
 
-function corruptFrom(error: unknown, where: string): unknown {
-  return error instanceof RecordShapeError
-    ? new CorruptFileError(where ? `${where}: ${error.message}` : error.message)
-    : error;
-}
-
 export function checkDocumentRecords(document: unknown): void {
   try {
     checkDocumentShape(document);
   } catch (error) {
-    throw corruptFrom(error, "");
+    throw error instanceof RecordShapeError ? new CorruptFileError(error.message) : error;
   }
 }
 
-/** Entries of operation types this version does not know are left alone; reading drops them. */
-export function checkHistoryRecords(entries: readonly HistoryEntry[]): void {
+/**
+ * The entries whose operation passes the check. One whose operation is damaged is dropped as
+ * an unreadable line is, so that one bad undo step cannot keep a project from opening; entries
+ * of operation types this version does not know are left for the session to drop.
+ */
+export function checkedHistoryRecords(entries: readonly HistoryEntry[]): HistoryEntry[] {
+  const kept: HistoryEntry[] = [];
   for (const entry of entries) {
-    if (!isKnownOperation(entry.op)) continue;
-    try {
-      checkOperationShape(entry.op);
-    } catch (error) {
-      throw corruptFrom(error, `la entrada ${entry.seq} del historial`);
+    if (isKnownOperation(entry.op)) {
+      try {
+        checkOperationShape(entry.op);
+      } catch (error) {
+        if (error instanceof RecordShapeError) continue;
+        throw error;
+      }
     }
+    kept.push(entry);
   }
+  return kept;
 }
 
 /** The document without a `storage` key: where a project lives is never taken from a file. */
@@ -54,16 +57,13 @@ function isSavePoint(value: unknown): boolean {
   );
 }
 
-/** The save points of a manifest, when it has them, are a list of whole save points. */
-export function checkManifestRecords(manifest: Record<string, unknown>): void {
+/**
+ * The manifest with only its whole save points: one that is damaged is dropped as an
+ * unreadable history line is, and a `savePoints` that is not a list reads as none.
+ */
+export function checkedManifestRecords<T extends Record<string, unknown>>(manifest: T): T {
   const points = manifest.savePoints;
-  if (points === undefined) return;
-  if (!Array.isArray(points)) {
-    throw new CorruptFileError(`el campo "savePoints" del manifiesto no es válido`);
-  }
-  points.forEach((point, i) => {
-    if (!isSavePoint(point)) {
-      throw new CorruptFileError(`el campo "savePoints[${i}]" del manifiesto no es válido`);
-    }
-  });
+  if (points === undefined) return manifest;
+  if (Array.isArray(points) && points.every(isSavePoint)) return manifest;
+  return { ...manifest, savePoints: Array.isArray(points) ? points.filter(isSavePoint) : [] };
 }

@@ -1,4 +1,5 @@
 import {
+  MAX_HISTORY_CHARS,
   MAX_JSON_FILE_BYTES,
   StoredJsonError,
   decodeHistoryLines,
@@ -6,7 +7,7 @@ import {
   type HistoryEntry,
   type ProjectManifest,
 } from "../../history";
-import { readZip, ZipReadError, type ZipLimits } from "../zip/zipReader";
+import { openZip, ZipReadError, type ZipArchive, type ZipLimits } from "../zip/zipReader";
 import { MAX_ZIP_ENTRIES } from "../zip/zipWriter";
 import { emptyByteMap, type ByteMap, type ProjectBundle, type StoredDocument } from "./bundle";
 import {
@@ -14,18 +15,21 @@ import {
   DOCUMENT_FILE,
   HISTORY_FILE,
   MANIFEST_FILE,
+  MAX_ASSET_BYTES,
+  MAX_FILES_BYTES,
+  MAX_IMAGE_INFLATION,
   SCHEMA_VERSION,
   THUMBNAIL_FILE,
   VERSIONS_PREFIX,
 } from "./constants";
 import { CorruptFileError } from "./errors";
 import { isJsonObject } from "./json";
-import { migrateDocument, migrateHistoryEntries } from "./migrations";
+import { historyChanges, migrateDocument, migrateHistoryEntries } from "./migrations";
 import { isProjectId } from "./projectId";
 import {
   checkDocumentRecords,
-  checkHistoryRecords,
-  checkManifestRecords,
+  checkedHistoryRecords,
+  checkedManifestRecords,
   withoutStoredLocation,
 } from "./records";
 
@@ -37,10 +41,21 @@ export interface UnpackOptions {
 // Non-fatal: a leading byte-order mark is dropped, malformed sequences become U+FFFD.
 const utf8 = new TextDecoder("utf-8");
 
-function parseJson(bytes: Uint8Array, file: string): unknown {
-  if (bytes.length > MAX_JSON_FILE_BYTES) {
-    throw new CorruptFileError(`${file} ocupa más de ${MAX_JSON_FILE_BYTES} bytes`);
+function containerError(err: unknown): CorruptFileError {
+  const reason = err instanceof ZipReadError && err.message ? err.message : "desconocido";
+  return new CorruptFileError(`no se pudo abrir el contenedor (${reason})`);
+}
+
+/** An entry's bytes; a damaged one fails as the container does. */
+function entryBytes(zip: ZipArchive, name: string): Uint8Array {
+  try {
+    return zip.read(name);
+  } catch (err) {
+    throw containerError(err);
   }
+}
+
+function parseJson(bytes: Uint8Array, file: string): unknown {
   try {
     return parseStoredJson(utf8.decode(bytes), file);
   } catch (error) {
@@ -51,7 +66,7 @@ function parseJson(bytes: Uint8Array, file: string): unknown {
   }
 }
 
-function readHistory(bytes: Uint8Array | undefined): HistoryEntry[] {
+function readHistory(bytes: Uint8Array | null): HistoryEntry[] {
   if (!bytes) return [];
   try {
     return decodeHistoryLines(bytes).entries;
@@ -61,39 +76,98 @@ function readHistory(bytes: Uint8Array | undefined): HistoryEntry[] {
   }
 }
 
-function underPrefix(files: ReadonlyMap<string, Uint8Array>, prefix: string): ByteMap {
+const isFileEntry = (name: string): boolean =>
+  name === THUMBNAIL_FILE ||
+  (name.startsWith(ASSETS_PREFIX) && name.length > ASSETS_PREFIX.length) ||
+  (name.startsWith(VERSIONS_PREFIX) && name.length > VERSIONS_PREFIX.length);
+
+/**
+ * Every bound a file is held to, from the sizes its directory declares: nothing has been
+ * inflated yet, so a file refused here costs only the reading of its directory.
+ */
+function checkDeclaredSizes(zip: ZipArchive): void {
+  const refuse = (detail: string) => {
+    throw new CorruptFileError(detail);
+  };
+  let files = 0;
+  let filesBytes = 0;
+  for (const { name, size, method, compressedSize } of zip.entries) {
+    if (name === MANIFEST_FILE || name === DOCUMENT_FILE) {
+      if (size > MAX_JSON_FILE_BYTES) refuse(`${name} ocupa más de ${MAX_JSON_FILE_BYTES} bytes`);
+    } else if (name === HISTORY_FILE) {
+      if (size > MAX_HISTORY_CHARS) refuse(`el historial ocupa más de ${MAX_HISTORY_CHARS} bytes`);
+    } else if (isFileEntry(name)) {
+      if (size > MAX_ASSET_BYTES) {
+        refuse(`${name} ocupa ${size} bytes y una imagen admite ${MAX_ASSET_BYTES}`);
+      }
+      if (method === 8 && size > compressedSize * MAX_IMAGE_INFLATION + 1024) {
+        refuse(`${name} declara ${size} bytes en ${compressedSize}: no es una imagen`);
+      }
+      files++;
+      filesBytes += size;
+    }
+  }
+  if (filesBytes > MAX_FILES_BYTES) {
+    refuse(`las imágenes ocupan ${filesBytes} bytes y un proyecto admite ${MAX_FILES_BYTES}`);
+  }
+  // What opens must save again: packing writes the three text entries and these.
+  if (3 + files > MAX_ZIP_ENTRIES) {
+    refuse(`tiene ${3 + files} entradas y un ZIP admite ${MAX_ZIP_ENTRIES}`);
+  }
+}
+
+/**
+ * The images under `prefix`. Stored ones are views into the file; a deflated one (never
+ * written by this program) is checked now and inflated again each time it is read, so that
+ * images nobody holds cost no memory.
+ */
+function filesUnder(zip: ZipArchive, prefix: string): ByteMap {
   const out = emptyByteMap();
-  for (const [name, data] of files) {
-    if (name.startsWith(prefix) && name.length > prefix.length)
-      out[name.slice(prefix.length)] = data;
+  for (const { name, method } of zip.entries) {
+    if (!name.startsWith(prefix) || name.length <= prefix.length) continue;
+    const key = name.slice(prefix.length);
+    if (method === 0) {
+      out[key] = entryBytes(zip, name);
+      continue;
+    }
+    try {
+      zip.verify(name);
+    } catch (err) {
+      throw containerError(err);
+    }
+    Object.defineProperty(out, key, {
+      enumerable: true,
+      configurable: true,
+      get: () => entryBytes(zip, name),
+    });
   }
   return out;
 }
 
 /**
  * Reads a ".vantile" archive: the manifest, the document migrated to the current format and
- * validated, the history with its operations migrated, and the images.
+ * validated, the history with its operations migrated, and the images. Every bound is checked
+ * on the declared sizes first, and the manifest and the document are read and checked before
+ * the history and the images are inflated.
  */
 export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): ProjectBundle {
-  let files: Map<string, Uint8Array>;
+  let zip: ZipArchive;
   try {
-    files = readZip(bytes, options.limits);
+    zip = openZip(bytes, options.limits);
   } catch (err) {
-    const reason = err instanceof ZipReadError && err.message ? err.message : "desconocido";
-    throw new CorruptFileError(`no se pudo abrir el contenedor (${reason})`);
+    throw containerError(err);
   }
 
-  const manifestBytes = files.get(MANIFEST_FILE);
-  if (!manifestBytes) throw new CorruptFileError(`falta ${MANIFEST_FILE}`);
-  const manifest = parseJson(manifestBytes, MANIFEST_FILE);
+  if (!zip.get(MANIFEST_FILE)) throw new CorruptFileError(`falta ${MANIFEST_FILE}`);
+  checkDeclaredSizes(zip);
+  const manifest = parseJson(entryBytes(zip, MANIFEST_FILE), MANIFEST_FILE);
   if (!isJsonObject(manifest) || typeof manifest.schemaVersion !== "number") {
     throw new CorruptFileError(`${MANIFEST_FILE} sin schemaVersion`);
   }
   const version = manifest.schemaVersion;
 
-  const documentBytes = files.get(DOCUMENT_FILE);
-  if (!documentBytes) throw new CorruptFileError(`falta ${DOCUMENT_FILE}`);
-  const parsed = parseJson(documentBytes, DOCUMENT_FILE);
+  if (!zip.get(DOCUMENT_FILE)) throw new CorruptFileError(`falta ${DOCUMENT_FILE}`);
+  const parsed = parseJson(entryBytes(zip, DOCUMENT_FILE), DOCUMENT_FILE);
   const document = migrateDocument(
     isJsonObject(parsed) ? withoutStoredLocation(parsed) : parsed,
     version,
@@ -108,29 +182,24 @@ export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): P
       `el manifiesto es del proyecto ${manifest.projectId} y el documento del ${String(document.id)}`,
     );
   }
-
-  const history = migrateHistoryEntries<HistoryEntry>(
-    readHistory(files.get(HISTORY_FILE)),
-    version,
-  );
-  checkManifestRecords(manifest);
   checkDocumentRecords(document);
-  checkHistoryRecords(history);
+  const readManifest = checkedManifestRecords(manifest);
 
-  const assets = underPrefix(files, ASSETS_PREFIX);
-  const previews = underPrefix(files, VERSIONS_PREFIX);
-  const thumbnail = files.get(THUMBNAIL_FILE) ?? null;
-  // What opens must save again: packing writes the three text entries and these.
-  const written =
-    3 + Object.keys(assets).length + Object.keys(previews).length + (thumbnail ? 1 : 0);
-  if (written > MAX_ZIP_ENTRIES) {
-    throw new CorruptFileError(`tiene ${written} entradas y un ZIP admite ${MAX_ZIP_ENTRIES}`);
-  }
+  const historyBytes = zip.get(HISTORY_FILE) ? entryBytes(zip, HISTORY_FILE) : null;
+  const history = checkedHistoryRecords(
+    migrateHistoryEntries<HistoryEntry>(readHistory(historyBytes), version),
+  );
+
+  const assets = filesUnder(zip, ASSETS_PREFIX);
+  const previews = filesUnder(zip, VERSIONS_PREFIX);
+  const thumbnail = zip.get(THUMBNAIL_FILE) ? entryBytes(zip, THUMBNAIL_FILE) : null;
 
   return {
-    manifest: { ...manifest, schemaVersion: SCHEMA_VERSION } as unknown as ProjectManifest,
+    manifest: { ...readManifest, schemaVersion: SCHEMA_VERSION } as unknown as ProjectManifest,
     document: document as unknown as StoredDocument,
     history,
+    // Lines that read as `history` itself can go into the workspace as they are.
+    ...(historyBytes && historyChanges(version) === 0 ? { historyLines: historyBytes } : {}),
     assets,
     thumbnail,
     previews,

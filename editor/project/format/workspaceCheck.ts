@@ -8,8 +8,8 @@ import { migrateDocument, migrateHistoryEntries } from "./migrations";
 import { isProjectId } from "./projectId";
 import {
   checkDocumentRecords,
-  checkHistoryRecords,
-  checkManifestRecords,
+  checkedHistoryRecords,
+  checkedManifestRecords,
   withoutStoredLocation,
 } from "./records";
 import type { StoredDocument } from "./bundle";
@@ -30,12 +30,12 @@ function check(parts: WorkspaceParts): WorkspaceParts {
       `el manifiesto es del proyecto ${manifest.projectId} y el documento del ${String(document.id)}`,
     );
   }
-  checkManifestRecords(manifest);
-  const entries = migrateHistoryEntries<HistoryEntry>(parts.entries, version);
   checkDocumentRecords(document);
-  checkHistoryRecords(entries);
+  const entries = checkedHistoryRecords(
+    migrateHistoryEntries<HistoryEntry>(parts.entries, version),
+  );
   return {
-    manifest: { ...manifest, schemaVersion: SCHEMA_VERSION },
+    manifest: { ...checkedManifestRecords(manifest), schemaVersion: SCHEMA_VERSION },
     document: document as unknown as StoredDocument,
     entries,
   };

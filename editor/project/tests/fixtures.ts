@@ -171,27 +171,30 @@ export interface RawEntry {
 
 /** An archive of raw entries, for damage the writer would never produce. */
 export function rawZip(entries: RawEntry[]): Uint8Array {
-  const parts: number[] = [];
+  // Headers as numbers, bodies as they are: a body may be megabytes.
+  const parts: (number[] | Uint8Array)[] = [];
+  let offset = 0;
   const central: number[] = [];
   const u16 = (a: number[], v: number) => a.push(v & 0xff, (v >>> 8) & 0xff);
   const u32 = (a: number[], v: number) =>
     a.push(v & 0xff, (v >>> 8) & 0xff, (v >>> 16) & 0xff, (v >>> 24) & 0xff);
   for (const e of entries) {
     const name = [...enc.encode(e.name)];
-    const offset = parts.length;
     const size = e.size ?? e.body.length;
-    u32(parts, 0x04034b50);
-    u16(parts, 20);
-    u16(parts, 0);
-    u16(parts, e.method);
-    u16(parts, 0);
-    u16(parts, 0x21);
-    u32(parts, 0);
-    u32(parts, e.body.length);
-    u32(parts, size);
-    u16(parts, name.length);
-    u16(parts, 0);
-    parts.push(...name, ...e.body);
+    const local: number[] = [];
+    u32(local, 0x04034b50);
+    u16(local, 20);
+    u16(local, 0);
+    u16(local, e.method);
+    u16(local, 0);
+    u16(local, 0x21);
+    u32(local, 0);
+    u32(local, e.body.length);
+    u32(local, size);
+    u16(local, name.length);
+    u16(local, 0);
+    local.push(...name);
+    parts.push(local, e.body);
     u32(central, 0x02014b50);
     u16(central, 20);
     u16(central, 20);
@@ -210,6 +213,7 @@ export function rawZip(entries: RawEntry[]): Uint8Array {
     u32(central, 0);
     u32(central, offset);
     central.push(...name);
+    offset += local.length + e.body.length;
   }
   const end: number[] = [];
   u32(end, 0x06054b50);
@@ -218,9 +222,16 @@ export function rawZip(entries: RawEntry[]): Uint8Array {
   u16(end, entries.length);
   u16(end, entries.length);
   u32(end, central.length);
-  u32(end, parts.length);
+  u32(end, offset);
   u16(end, 0);
-  return Uint8Array.from([...parts, ...central, ...end]);
+  parts.push(central, end);
+  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const p of parts) {
+    out.set(p, at);
+    at += p.length;
+  }
+  return out;
 }
 
 /** An archive written by Python's zipfile, deflated, with ZIP64 records forced on one entry. */
@@ -237,4 +248,52 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     execFileSync("python3", ["-c", script, path, JSON.stringify(entries), zip64Entry]);
     return new Uint8Array(readFileSync(path));
   });
+}
+
+/**
+ * A raw DEFLATE stream of `size` zero bytes (at least one), written by hand (one fixed-Huffman
+ * block of 258-byte matches) so that gigabytes take a few megabytes and no time to build.
+ */
+export function deflatedZeros(size: number): Uint8Array {
+  const matches = Math.floor((size - 1) / 258);
+  const literals = size - matches * 258;
+  const out = new Uint8Array(Math.ceil((3 + 8 * literals + 13 * matches + 7) / 8) + 16);
+  let bit = 0;
+  const put = (value: number, length: number) => {
+    // Huffman codes go most significant bit first.
+    for (let i = length - 1; i >= 0; i--, bit++)
+      if ((value >> i) & 1) out[bit >> 3] |= 1 << (bit & 7);
+  };
+  put(0b1, 1); // last block
+  put(0b10, 2); // fixed codes: the two bits of 1, least significant first
+  put(0b00110000, 8); // literal 0
+  let done = 0;
+  // Eight matches fill 13 whole bytes; once aligned, that pattern is copied.
+  while (done < matches && bit % 8 !== 0) {
+    put(0b11000101, 8); // length 258
+    put(0, 5); // distance 1
+    done++;
+  }
+  if (matches - done >= 8) {
+    const from = bit >> 3;
+    for (let i = 0; i < 8; i++) {
+      put(0b11000101, 8);
+      put(0, 5);
+    }
+    const blocks = Math.floor((matches - done) / 8);
+    for (let filled = 1; filled < blocks;) {
+      const take = Math.min(filled, blocks - filled);
+      out.copyWithin(from + filled * 13, from, from + take * 13);
+      filled += take;
+    }
+    bit = (from + blocks * 13) * 8;
+    done += blocks * 8;
+  }
+  for (; done < matches; done++) {
+    put(0b11000101, 8);
+    put(0, 5);
+  }
+  for (let i = 1; i < literals; i++) put(0b00110000, 8);
+  put(0, 7); // end of block
+  return out.subarray(0, (bit + 7) >> 3);
 }

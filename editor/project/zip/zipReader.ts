@@ -1,4 +1,4 @@
-import { inflateSync } from "fflate";
+import { Inflate } from "fflate";
 
 /** The archive could not be read; `message` says why, in the reader's own words. */
 export class ZipReadError extends Error {
@@ -215,51 +215,128 @@ function checkDisjoint(spans: readonly LocalSpan[]): void {
   }
 }
 
-function extract(bytes: Uint8Array, span: LocalSpan): Uint8Array {
-  const { entry: e, start, end } = span;
-  if (e.flags & FLAG_ENCRYPTED) throw new ZipReadError(`la entrada ${e.name} está cifrada`);
-  const raw = bytes.subarray(start, end);
-  if (e.method === 0) {
-    if (e.compressedSize !== e.size) {
-      throw new ZipReadError(`la entrada ${e.name} declara dos tamaños distintos`);
+// Input is fed to the inflater in pieces this small, so that an entry inflating past the size it
+// declares is stopped within about this times 1,032 bytes of output.
+const INFLATE_PIECE = 8 * 1024;
+
+/**
+ * Inflates `raw` into `out` when given (exactly `size` bytes are expected), or only counts
+ * what it inflates to. Stops as soon as the output runs past `size`: a declared size that
+ * lies costs no more than the size it declares.
+ */
+function inflateBounded(raw: Uint8Array, size: number, name: string, out?: Uint8Array): void {
+  let written = 0;
+  const inflater = new Inflate((chunk) => {
+    if (written + chunk.length > size) {
+      throw new ZipReadError(`${name} no tiene el tamaño que declara`);
     }
-    // A view, not a copy: images are most of a project, and copying them doubles the peak.
-    return raw;
-  }
-  if (e.method !== 8) {
-    throw new ZipReadError(`método de compresión ${e.method} no admitido en ${e.name}`);
-  }
-  // One spare byte tells an entry that inflates to more than it declares.
-  let out: Uint8Array;
+    out?.set(chunk, written);
+    written += chunk.length;
+  });
   try {
-    out = inflateSync(raw, { out: new Uint8Array(e.size + 1) });
+    for (let at = 0; at < raw.length; at += INFLATE_PIECE) {
+      const end = Math.min(raw.length, at + INFLATE_PIECE);
+      inflater.push(raw.subarray(at, end), end === raw.length);
+    }
+    if (raw.length === 0) inflater.push(raw, true);
   } catch (err) {
-    throw new ZipReadError(`no se pudo descomprimir ${e.name}: ${(err as Error).message}`);
+    if (err instanceof ZipReadError) throw err;
+    throw new ZipReadError(`no se pudo descomprimir ${name}: ${(err as Error).message}`);
   }
-  if (out.length !== e.size) {
-    throw new ZipReadError(`${e.name} no tiene el tamaño que declara`);
-  }
-  return out;
+  if (written !== size) throw new ZipReadError(`${name} no tiene el tamaño que declara`);
+}
+
+/** One entry of an archive as its central directory declares it. */
+export interface ZipEntry {
+  readonly name: string;
+  /** 0 stored, 8 deflated. */
+  readonly method: number;
+  /** The declared uncompressed size, in bytes. */
+  readonly size: number;
+  readonly compressedSize: number;
 }
 
 /**
- * Reads every entry of a ZIP archive from its central directory. Later entries of the same
- * name replace earlier ones; CRC-32 values are not checked. Sizes are checked against
- * `limits` before anything is inflated. Stored entries are views into `bytes`.
+ * An archive whose directory has been read and checked: names, declared sizes against the
+ * limits, and the place of every entry's data. Nothing is inflated until an entry is read.
  */
-export function readZip(
-  bytes: Uint8Array,
-  limits: ZipLimits = DEFAULT_ZIP_LIMITS,
-): Map<string, Uint8Array> {
+export class ZipArchive {
+  private readonly bytes: Uint8Array;
+  private readonly spans: Map<string, LocalSpan>;
+
+  /** @internal */
+  constructor(bytes: Uint8Array, spans: Map<string, LocalSpan>) {
+    this.bytes = bytes;
+    this.spans = spans;
+  }
+
+  /** Every entry, in archive order; of two with the same name the later one counts. */
+  get entries(): ZipEntry[] {
+    return [...this.spans.values()].map((span) => span.entry);
+  }
+
+  get(name: string): ZipEntry | undefined {
+    return this.spans.get(name)?.entry;
+  }
+
+  /**
+   * The entry's bytes: a view into the archive for a stored entry, one new buffer of the
+   * declared size for a deflated one. Fails with `ZipReadError` when the data do not
+   * inflate to exactly the declared size.
+   */
+  read(name: string): Uint8Array {
+    const span = this.span(name);
+    const raw = this.raw(span);
+    if (span.entry.method === 0) return raw;
+    const out = new Uint8Array(span.entry.size);
+    inflateBounded(raw, span.entry.size, span.entry.name, out);
+    return out;
+  }
+
+  /** Checks that the entry reads as `read` would, holding none of its bytes. */
+  verify(name: string): void {
+    const span = this.span(name);
+    const raw = this.raw(span);
+    if (span.entry.method !== 0) inflateBounded(raw, span.entry.size, span.entry.name);
+  }
+
+  private span(name: string): LocalSpan {
+    const span = this.spans.get(name);
+    if (!span) throw new ZipReadError(`no hay ninguna entrada ${name}`);
+    return span;
+  }
+
+  private raw(span: LocalSpan): Uint8Array {
+    const { entry: e, start, end } = span;
+    if (e.flags & FLAG_ENCRYPTED) throw new ZipReadError(`la entrada ${e.name} está cifrada`);
+    if (e.method === 0) {
+      if (e.compressedSize !== e.size) {
+        throw new ZipReadError(`la entrada ${e.name} declara dos tamaños distintos`);
+      }
+    } else if (e.method !== 8) {
+      throw new ZipReadError(`método de compresión ${e.method} no admitido en ${e.name}`);
+    }
+    // A view, not a copy: images are most of a project, and copying them doubles the peak.
+    return this.bytes.subarray(start, end);
+  }
+}
+
+/**
+ * Reads the directory of a ZIP archive and checks it: names, declared sizes against `limits`,
+ * and that no two entries share data. Nothing is inflated; entries are read one at a time
+ * from the result. Later entries of the same name replace earlier ones; CRC-32 values are not
+ * checked.
+ */
+export function openZip(bytes: Uint8Array, limits: ZipLimits = DEFAULT_ZIP_LIMITS): ZipArchive {
   try {
-    return readAll(bytes, limits);
+    return openChecked(bytes, limits);
   } catch (err) {
     if (err instanceof ZipReadError) throw err;
     throw new ZipReadError(`estructura ilegible (${(err as Error).message})`);
   }
 }
 
-function readAll(bytes: Uint8Array, limits: ZipLimits): Map<string, Uint8Array> {
+function openChecked(bytes: Uint8Array, limits: ZipLimits): ZipArchive {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const entries = readCentral(bytes, view);
   for (const e of entries) {
@@ -268,10 +345,11 @@ function readAll(bytes: Uint8Array, limits: ZipLimits): Map<string, Uint8Array> 
   checkLimits(entries, limits, bytes.length);
   const spans = entries.map((e) => localSpan(bytes, view, e));
   checkDisjoint(spans);
-  const files = new Map<string, Uint8Array>();
+  const byName = new Map<string, LocalSpan>();
   for (const span of spans) {
     if (span.entry.name.endsWith("/")) continue; // folder entries written by other tools
-    files.set(span.entry.name, extract(bytes, span));
+    // The later of two entries of one name counts, in the place of the first.
+    byName.set(span.entry.name, span);
   }
-  return files;
+  return new ZipArchive(bytes, byName);
 }

@@ -1,6 +1,6 @@
 #include "first_frame_probe.hpp"
 
-#include "gobject_ptr.hpp"
+#include "../../base/gobject_ptr.hpp"
 
 #include <unistd.h>
 
@@ -67,9 +67,8 @@ struct ProbeState {
 
 void report(ProbeState& state, WebKitJavascriptResult* result) {
   long at = wall_ns();
-  gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-  std::string message = text != nullptr ? text : "";
-  g_free(text);
+  base::CharPtr text(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
+  std::string message = text ? text.get() : "";
   auto space = message.find(' ');
   std::string kind = message.substr(0, space);
   std::string page_ms = space == std::string::npos ? "0" : message.substr(space + 1);
@@ -121,19 +120,18 @@ long peak_memory_kib() {
 void install_first_frame_probe(WebKitUserContentManager* content, ProbeOptions options,
                                std::function<void()> done) {
   std::string source = probe_script(options);
-  WebKitUserScript* script =
+  base::BoxedPtr<WebKitUserScript, webkit_user_script_unref> script(
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, script.get());
   webkit_user_content_manager_register_script_message_handler(content, "vantileFirstFrame");
-  gpointer state = give_data<ProbeState>(ProbeState{options, std::move(done)});
+  gpointer state = base::give_data<ProbeState>(ProbeState{options, std::move(done)});
   g_signal_connect_data(
       content, "script-message-received::vantileFirstFrame",
       G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         report(*static_cast<ProbeState*>(data), result);
       }),
-      state, [](gpointer data, GClosure*) { (void)take_data<ProbeState>(data); },
+      state, [](gpointer data, GClosure*) { (void)base::take_data<ProbeState>(data); },
       G_CONNECT_DEFAULT);
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gobject_ptr.hpp"
+#include "../../base/gobject_ptr.hpp"
 
 namespace vantile::shell::gtk {
 namespace {
@@ -12,9 +12,8 @@ namespace {
 void launched(GObject* /*source*/, GAsyncResult* result, gpointer /*data*/) {
   GError* error = nullptr;
   // Nobody waits for the outcome: a link that cannot be shown is simply not shown.
-  if (g_app_info_launch_default_for_uri_finish(result, &error) == FALSE && error != nullptr) {
-    g_error_free(error);
-  }
+  (void)g_app_info_launch_default_for_uri_finish(result, &error);
+  base::ErrorPtr ignored(error);
 }
 
 }  // namespace
@@ -23,7 +22,7 @@ void GioUrlOpener::open(std::string_view url) {
   const std::string uri(url);
   // The display's launch context tells the desktop which window asked (startup notification).
   GdkDisplay* display = gdk_display_get_default();
-  GObjectPtr<GAppLaunchContext> context(
+  base::GObjectPtr<GAppLaunchContext> context(
       display != nullptr ? G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display))
                          : nullptr);
   // The asynchronous launch never waits on the started program (or the portal) on this thread;

@@ -20,7 +20,7 @@ gboolean run_task(gpointer data) {
 }
 
 void free_task(gpointer data) {
-  (void)take_data<Task>(data);
+  (void)base::take_data<Task>(data);
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void GtkBackend::init() {
   if (options_.automation) script += "\nwindow.__VANTILE_AUTOMATION__ = true;\n";
 #endif
   // The top frame only: no other frame, and no other document, gets the bridge's object.
-  BoxedPtr<WebKitUserScript, webkit_user_script_unref> user_script(
+  base::BoxedPtr<WebKitUserScript, webkit_user_script_unref> user_script(
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(content_.get(), user_script.get());
@@ -79,7 +79,7 @@ void GtkBackend::create_window(const manifest::WindowConfig& config,
   host_ = &host;
   label_ = config.label;
 
-  GObjectPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
+  base::GObjectPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
       "enable-developer-extras", options_.automation ? TRUE : FALSE,
       "javascript-can-open-windows-automatically", FALSE, "enable-back-forward-navigation-gestures",
       FALSE, "enable-javascript", config.javascript_disabled ? FALSE : TRUE, nullptr));
@@ -179,12 +179,13 @@ bool GtkBackend::focus(std::string_view label) {
 }
 
 void GtkBackend::post(Task task) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, &run_task, give_data<Task>(std::move(task)), &free_task);
+  g_idle_add_full(G_PRIORITY_DEFAULT, &run_task, base::give_data<Task>(std::move(task)),
+                  &free_task);
 }
 
 void GtkBackend::post_delayed(unsigned milliseconds, Task task) {
-  g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, &run_task, give_data<Task>(std::move(task)),
-                     &free_task);
+  g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, &run_task,
+                     base::give_data<Task>(std::move(task)), &free_task);
 }
 
 gboolean GtkBackend::on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
@@ -254,7 +255,7 @@ void GtkBackend::on_destroy(GtkWidget* /*window*/, gpointer self) {
 #ifdef VANTILE_AUTOMATION
 void GtkBackend::on_automation_started(WebKitWebContext* /*context*/,
                                        WebKitAutomationSession* session, gpointer self) {
-  BoxedPtr<WebKitApplicationInfo, webkit_application_info_unref> owned(
+  base::BoxedPtr<WebKitApplicationInfo, webkit_application_info_unref> owned(
       webkit_application_info_new());
   WebKitApplicationInfo* info = owned.get();
   webkit_application_info_set_name(info, std::string(manifest::kProductName).c_str());

@@ -2,9 +2,10 @@
 // window (gtk_backend.cpp), the URI schemes (gtk_uri_schemes.cpp) and drag and drop
 // (gtk_drag_drop.cpp).
 //
-// Ownership: GObjects are held by GObjectPtr; every signal handler that points at the backend
-// is a SignalConnection and every idle or timeout source that does is a SourceGuard, so none
-// outlives it; posted tasks are owned by their source and freed by its destroy notification.
+// Ownership: GObjects are held by base::GObjectPtr; every signal handler that points at the
+// backend is a base::SignalConnection and every idle or timeout source that does is a
+// base::SourceGuard, so none outlives it; posted tasks are owned by their source and freed by its
+// destroy notification.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -15,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "../../base/gobject_ptr.hpp"
 #include "../backend.hpp"
-#include "gobject_ptr.hpp"
 
 namespace vantile::shell::gtk {
 
@@ -83,20 +84,20 @@ class GtkBackend final : public Backend {
   GtkOptions options_;
   BackendHost* host_ = nullptr;
   std::string label_;
-  GObjectPtr<WebKitWebContext> web_context_;
-  GObjectPtr<WebKitUserContentManager> content_;
-  GObjectPtr<GdkPixbuf> icon_;
+  base::GObjectPtr<WebKitWebContext> web_context_;
+  base::GObjectPtr<WebKitUserContentManager> content_;
+  base::GObjectPtr<GdkPixbuf> icon_;
   // Owned by GTK's list of top-levels; cleared when the window is destroyed.
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
-  std::vector<SignalConnection> signals_;
-  SourceGuard destroy_source_;
+  std::vector<base::SignalConnection> signals_;
+  base::SourceGuard destroy_source_;
   // Files dragged from outside: asked for on entry and on drop.
   enum class DragPhase { None, Entering, Inside, Dropping } drag_phase_ = DragPhase::None;
   std::vector<std::string> drag_paths_;
   double drag_x_ = 0;
   double drag_y_ = 0;
-  SourceGuard drag_leave_source_;
+  base::SourceGuard drag_leave_source_;
   bool running_ = false;
   bool quit_requested_ = false;
   // Interface files are decompressed on worker threads; the backend outlives none of them.

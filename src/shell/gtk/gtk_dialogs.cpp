@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "gobject_ptr.hpp"
+#include "../../base/gobject_ptr.hpp"
 
 namespace vantile::shell::gtk {
 namespace {
@@ -18,14 +18,13 @@ struct Pending {
 
 GtkWindow* active_window() {
   GtkWindow* found = nullptr;
-  GList* all = gtk_window_list_toplevels();
-  for (GList* w = all; w != nullptr; w = w->next) {
+  base::BoxedPtr<GList, g_list_free> all(gtk_window_list_toplevels());
+  for (GList* w = all.get(); w != nullptr; w = w->next) {
     if (gtk_widget_get_visible(GTK_WIDGET(w->data)) != FALSE) {
       found = GTK_WINDOW(w->data);
       break;
     }
   }
-  g_list_free(all);
   return found;
 }
 
@@ -33,11 +32,8 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* pending = static_cast<Pending*>(data);
   std::optional<std::string> path;
   if (response == GTK_RESPONSE_ACCEPT) {
-    gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-    if (file != nullptr) {
-      path = file;
-      g_free(file);
-    }
+    base::CharPtr file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+    if (file) path = file.get();
   }
   if (!pending->answered) {
     pending->answered = true;
@@ -48,7 +44,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 }
 
 void free_pending(gpointer data, GClosure* /*closure*/) {
-  auto pending = take_data<Pending>(data);
+  auto pending = base::take_data<Pending>(data);
   // A dialog that goes without an answer still answers once.
   if (!pending->answered) pending->done(std::nullopt);
 }
@@ -92,18 +88,16 @@ void GtkDialogs::show(const DialogRequest& request, DialogDone done) {
     } else if (g_file_test(p.c_str(), G_FILE_TEST_IS_DIR) != FALSE) {
       gtk_file_chooser_set_current_folder(chooser, p.c_str());
     } else if (request.kind == DialogRequest::Save) {
-      gchar* dir = g_path_get_dirname(p.c_str());
-      gchar* base = g_path_get_basename(p.c_str());
-      gtk_file_chooser_set_current_folder(chooser, dir);
-      gtk_file_chooser_set_current_name(chooser, base);
-      g_free(dir);
-      g_free(base);
+      base::CharPtr dir(g_path_get_dirname(p.c_str()));
+      base::CharPtr name(g_path_get_basename(p.c_str()));
+      gtk_file_chooser_set_current_folder(chooser, dir.get());
+      gtk_file_chooser_set_current_name(chooser, name.get());
     } else {
       gtk_file_chooser_set_filename(chooser, p.c_str());
     }
   }
   g_signal_connect_data(dialog, "response", G_CALLBACK(&on_response),
-                        give_data<Pending>(Pending{std::move(done)}), &free_pending,
+                        base::give_data<Pending>(Pending{std::move(done)}), &free_pending,
                         GConnectFlags{});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

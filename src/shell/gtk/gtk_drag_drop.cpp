@@ -124,10 +124,10 @@ void GtkBackend::on_test_drop(WebKitUserContentManager* /*manager*/, WebKitJavas
 #ifdef VANTILE_AUTOMATION
   auto* b = static_cast<GtkBackend*>(self);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
-  gchar* text = jsc_value_to_json(value, 0);
-  if (text == nullptr) return;
-  auto message = parse_bounded_json(text);
-  g_free(text);
+  base::CharPtr text(jsc_value_to_json(value, 0));
+  if (!text) return;
+  auto message = parse_bounded_json(text.get());
+  text.reset();
   if (!message || !message->is_object() || !(*message)["uris"].is_string() ||
       !(*message)["x"].is_number() || !(*message)["y"].is_number()) {
     return;

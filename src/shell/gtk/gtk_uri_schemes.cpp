@@ -50,13 +50,13 @@ const char* reason_for(int status) {
 template <class Body>
 void finish(WebKitURISchemeRequest* request, int status, const std::string& content_type, Body body,
             const std::vector<std::pair<std::string, std::string>>& headers) {
-  auto* heap = static_cast<Body*>(give_data<Body>(std::move(body)));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      heap->data(), heap->size(), [](gpointer p) { (void)take_data<Body>(p); }, heap);
-  auto length = static_cast<gint64>(g_bytes_get_size(bytes));
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
-  GObjectPtr<WebKitURISchemeResponse> response(
+  auto* heap = static_cast<Body*>(base::give_data<Body>(std::move(body)));
+  base::BoxedPtr<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
+      heap->data(), heap->size(), [](gpointer p) { (void)base::take_data<Body>(p); }, heap));
+  auto length = static_cast<gint64>(g_bytes_get_size(bytes.get()));
+  base::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  bytes.reset();
+  base::GObjectPtr<WebKitURISchemeResponse> response(
       webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status),
                                         reason_for(status));
@@ -74,7 +74,7 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& cont
 
 // One request under the application's origin, answered from a worker thread's result.
 struct AssetJob {
-  GObjectPtr<WebKitURISchemeRequest> request;
+  base::GObjectPtr<WebKitURISchemeRequest> request;
   std::string uri;
   std::optional<manifest::AssetResponse> asset;
 };
@@ -82,9 +82,9 @@ struct AssetJob {
 void send_asset(WebKitURISchemeRequest* request, const std::string& uri,
                 std::optional<manifest::AssetResponse> asset) {
   if (!asset) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no existe: %s", uri.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    base::ErrorPtr error(
+        g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no existe: %s", uri.c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
   std::vector<std::pair<std::string, std::string>> headers;
@@ -110,7 +110,7 @@ gboolean answer_asset(gpointer data) {
 }
 
 void free_job(gpointer data) {
-  (void)take_data<AssetJob>(data);
+  (void)base::take_data<AssetJob>(data);
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ void GtkBackend::on_app_scheme(WebKitURISchemeRequest* request, gpointer self) {
   // Decompressing a file (the Skia module is 8 MB) would stall the event loop for tens of
   // milliseconds: it runs on a worker thread and the answer is sent from the main thread.
   auto job = std::make_unique<AssetJob>();
-  job->request = GObjectPtr<WebKitURISchemeRequest>::ref(request);
+  job->request = base::GObjectPtr<WebKitURISchemeRequest>::ref(request);
   job->uri = uri;
   auto workers = b->asset_workers_;
   ++*workers;
@@ -169,7 +169,7 @@ void GtkBackend::on_ipc_scheme(WebKitURISchemeRequest* request, gpointer self) {
   r.content_type = header(headers, "Content-Type");
   r.args_header = header(headers, "Vantile-Args");
   r.origin_header = header(headers, "Origin");
-  GObjectPtr<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
+  base::GObjectPtr<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
   r.body = read_all(body.get());
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   if (view != nullptr && view == b->view_) {
@@ -182,8 +182,8 @@ void GtkBackend::on_ipc_scheme(WebKitURISchemeRequest* request, gpointer self) {
            {});
     return;
   }
-  auto held = GObjectPtr<WebKitURISchemeRequest>::ref(request);
-  b->host_->on_ipc(r, [held = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(
+  auto held = base::GObjectPtr<WebKitURISchemeRequest>::ref(request);
+  b->host_->on_ipc(r, [held = std::make_shared<base::GObjectPtr<WebKitURISchemeRequest>>(
                            std::move(held))](BridgeResponse response) {
     finish(held->get(), response.status, response.content_type, std::move(response.body),
            response.headers);

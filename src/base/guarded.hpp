@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-namespace vantile::commands {
+namespace vantile::base {
 
 template <class T>
 class Guarded {
@@ -39,4 +39,4 @@ class Guarded {
   T value_{};
 };
 
-}  // namespace vantile::commands
+}  // namespace vantile::base

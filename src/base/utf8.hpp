@@ -1,11 +1,12 @@
-// UTF-8 checks shared by the commands: paths, request lines and secrets must be valid text.
+// UTF-8 checks shared by the commands and what they run: paths, request lines and secrets must be
+// valid text.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
-namespace vantile::commands {
+namespace vantile::base {
 
 // Decodes the code point at `text[pos]`, advancing `pos`; nothing for an invalid sequence
 // (overlong forms, surrogates and values above U+10FFFF included).
@@ -19,4 +20,4 @@ namespace vantile::commands {
 // Unicode's White_Space property.
 [[nodiscard]] bool is_unicode_space(char32_t c);
 
-}  // namespace vantile::commands
+}  // namespace vantile::base

@@ -1,6 +1,6 @@
 #include "utf8.hpp"
 
-namespace vantile::commands {
+namespace vantile::base {
 
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -73,4 +73,4 @@ bool is_unicode_space(char32_t c) {
   }
 }
 
-}  // namespace vantile::commands
+}  // namespace vantile::base

@@ -1,4 +1,5 @@
-// Owning pointers for GObjects and GLib boxed types.
+// The one way GLib values are owned here: GObjects, boxed values, strings, errors, signal
+// handlers, sources, and user data handed to C callbacks.
 #pragma once
 
 #include <glib-object.h>
@@ -6,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-namespace vantile::shell::gtk {
+namespace vantile::base {
 
 // Owns one reference of a GObject; adopts the reference it is given.
 template <class T>
@@ -108,21 +109,38 @@ template <class T>
   return std::unique_ptr<T>(static_cast<T*>(data));
 }
 
-// Owns one reference of a boxed value released by `Unref`.
-template <class T, void (*Unref)(T*)>
+// Owns one boxed value, string, list or error, released by `Unref` (g_free, g_error_free, a
+// type's own unref); adopts what it is given.
+template <class T, auto Unref>
 class BoxedPtr {
  public:
+  BoxedPtr() = default;
   explicit BoxedPtr(T* adopted) : ptr_(adopted) {}
   BoxedPtr(const BoxedPtr&) = delete;
   BoxedPtr& operator=(const BoxedPtr&) = delete;
-  ~BoxedPtr() {
+  BoxedPtr(BoxedPtr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
+  BoxedPtr& operator=(BoxedPtr&& other) noexcept {
+    if (this != &other) reset(std::exchange(other.ptr_, nullptr));
+    return *this;
+  }
+  ~BoxedPtr() { reset(); }
+
+  void reset(T* adopted = nullptr) {
     if (ptr_ != nullptr) Unref(ptr_);
+    ptr_ = adopted;
   }
   [[nodiscard]] T* get() const { return ptr_; }
   [[nodiscard]] T* release() { return std::exchange(ptr_, nullptr); }
+  T* operator->() const { return ptr_; }
+  explicit operator bool() const { return ptr_ != nullptr; }
 
  private:
-  T* ptr_;
+  T* ptr_ = nullptr;
 };
 
-}  // namespace vantile::shell::gtk
+// A string GLib hands over, freed with g_free.
+using CharPtr = BoxedPtr<gchar, g_free>;
+// An error filled in through a GError** argument, freed with g_error_free.
+using ErrorPtr = BoxedPtr<GError, g_error_free>;
+
+}  // namespace vantile::base

@@ -1,0 +1,144 @@
+// Opening a project with a very long history: unpacking the file and writing it into a
+// workspace folder on disk, as opening a file does, for 200,000 history entries (element
+// moves, each with the element before and after). Goal: within 3 s on one core.
+//   npx tsx bench/openLongHistory.ts
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { appendFileSync, existsSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { performance } from "node:perf_hooks";
+import {
+  encodeNdjsonBytes,
+  ProjectSession,
+  type HistoryEntry,
+  type WorkspaceStore,
+} from "../editor/history";
+import { artboard, textElement } from "../editor/model/testing";
+import { packProject, unpackProject, workspaceCheck } from "../editor/project/format";
+
+const ENTRIES = 200_000;
+const RUNS = 3;
+const PROJECT_ID = "benchproject0002";
+
+/** A workspace folder on the local disk, as the program's folder store keeps one. */
+class DiskStore implements WorkspaceStore {
+  constructor(private readonly root: string) {}
+  private path(p: string): string {
+    return join(this.root, p);
+  }
+  read(p: string): Promise<Uint8Array | null> {
+    return Promise.resolve(existsSync(this.path(p)) ? readFileSync(this.path(p)) : null);
+  }
+  write(p: string, bytes: Uint8Array): Promise<void> {
+    mkdirSync(dirname(this.path(p)), { recursive: true });
+    writeFileSync(this.path(p), bytes);
+    return Promise.resolve();
+  }
+  append(p: string, bytes: Uint8Array): Promise<void> {
+    mkdirSync(dirname(this.path(p)), { recursive: true });
+    appendFileSync(this.path(p), bytes);
+    return Promise.resolve();
+  }
+  remove(p: string): Promise<void> {
+    rmSync(this.path(p), { force: true });
+    return Promise.resolve();
+  }
+  list(prefix: string): Promise<string[]> {
+    const folder = prefix.includes("/") ? prefix.slice(0, prefix.lastIndexOf("/")) : "";
+    const at = this.path(folder);
+    if (!existsSync(at)) return Promise.resolve([]);
+    const names = readdirSync(at, { withFileTypes: true })
+      .filter((e) => e.isFile())
+      .map((e) => (folder ? `${folder}/${e.name}` : e.name))
+      .filter((p) => p.startsWith(prefix))
+      .sort();
+    return Promise.resolve(names);
+  }
+  destroy(): Promise<void> {
+    rmSync(this.root, { recursive: true, force: true });
+    return Promise.resolve();
+  }
+}
+
+function projectFile(): { bytes: Uint8Array; historyMiB: number } {
+  const elements = Array.from({ length: 40 }, (_, i) =>
+    textElement(`el${String(i).padStart(14, "0")}`, {
+      name: `Texto ${i}`,
+      box: { x: 0.1, y: 0.05 * i, width: 0.8, height: 0.05 },
+      text: "Ya disponible en todas las plataformas",
+    }),
+  );
+  const document = {
+    id: PROJECT_ID,
+    name: "Disco de prueba",
+    createdAt: "2026-01-01T00:00:00.000Z",
+    updatedAt: "2026-01-02T00:00:00.000Z",
+    elements,
+    artboards: [artboard("ab00000000000001", { a: 1, b: 1 }, "vertical", { name: "Post" })],
+    primaryArtboardId: "ab00000000000001",
+    assets: {},
+    library: [],
+    release: null,
+    backgroundMeta: null,
+    loopDurationMs: 2000,
+    templateId: null,
+  };
+  const entries: HistoryEntry[] = [];
+  for (let seq = 1; seq <= ENTRIES; seq++) {
+    const el = elements[seq % elements.length];
+    const after = { ...el, box: { ...el.box, x: (seq % 1000) / 1000 } };
+    const op = { type: "element.update", id: el.id, before: el, after };
+    const at = new Date(Date.UTC(2026, 0, 1, 0, 0, seq)).toISOString();
+    entries.push({ seq, at, kind: "do", label: "Mover", op, mergeKey: `move:${el.id}` } as never);
+  }
+  const history = encodeNdjsonBytes(entries);
+  const manifest = {
+    schemaVersion: 6,
+    appVersion: "0.1.3",
+    createdAt: document.createdAt,
+    updatedAt: document.updatedAt,
+    projectId: PROJECT_ID,
+    snapshotSeq: ENTRIES,
+    savePoints: [],
+  };
+  const bytes = packProject({
+    manifest: manifest as never,
+    document: document as never,
+    history,
+    assets: {},
+    thumbnail: null,
+    previews: {},
+  });
+  return { bytes, historyMiB: history.length / 1024 / 1024 };
+}
+
+async function main(): Promise<void> {
+  const { bytes, historyMiB } = projectFile();
+  const root = mkdtempSync(join(tmpdir(), "vantile-open-"));
+  try {
+    const times: { unpack: number; open: number }[] = [];
+    for (let run = 0; run < RUNS; run++) {
+      const store = new DiskStore(join(root, `ws${run}`));
+      const start = performance.now();
+      const bundle = unpackProject(bytes);
+      const unpacked = performance.now();
+      await ProjectSession.fromBundle(
+        bundle,
+        { kind: "unsaved" },
+        { store, appVersion: "0.1.3", packProject, checkWorkspace: workspaceCheck },
+      );
+      times.push({ unpack: unpacked - start, open: performance.now() - start });
+    }
+    times.sort((a, b) => a.open - b.open);
+    const median = times[Math.floor(times.length / 2)];
+    console.log(
+      `open ${ENTRIES} history entries (${historyMiB.toFixed(0)} MiB of history, ` +
+        `${(bytes.length / 1024 / 1024).toFixed(1)} MiB file): unpack ${median.unpack.toFixed(0)} ms, ` +
+        `unpack and workspace write ${median.open.toFixed(0)} ms (goal <= 3000 ms)`,
+    );
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
+}
+
+await main();
