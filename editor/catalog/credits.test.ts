@@ -2,6 +2,7 @@ import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
   CREDITS,
+  EMOJI_FONT_FILE,
   FONT_FAMILIES,
   FONT_WEIGHTS,
   PRIVACY_NOTICE,
@@ -19,6 +20,10 @@ describe("credits", () => {
       ["El motor que dibuja el lienzo y lo que exportas.", "BSD-3-Clause"],
       ["La biblioteca sobre la que está construida la interfaz.", "MIT"],
       ["El chasis de la versión de escritorio.", "LGPL-2.1-or-later"],
+      [
+        "Los emojis de los textos, en color, en el lienzo y en lo que exportas.",
+        "SIL Open Font License 1.1",
+      ],
     ]);
     expect(CREDITS[0]!.nombre).toBe("Inter");
     expect(CREDITS[1]!.nombre).toMatch(/^Skia · \S/);
@@ -46,6 +51,7 @@ describe("credits", () => {
 describe("licences of third-party assets", () => {
   it.each([
     ["the Inter faces", "fonts/OFL.txt", /SIL OPEN FONT LICENSE Version 1\.1/],
+    ["the emoji font", "fonts/LICENSE-twemoji-colr.txt", /SIL OPEN FONT LICENSE\s+Version 1\.1/],
     ["the platform logo data", "platforms/LICENSE-simple-icons.txt", /CC0 1\.0 Universal/],
     [
       "the Twemoji graphics",
@@ -61,6 +67,8 @@ describe("licences of third-party assets", () => {
     for (const needle of [
       "Inter",
       "fonts/OFL.txt",
+      "fonts/Twemoji.ttf",
+      "fonts/LICENSE-twemoji-colr.txt",
       "simple-icons",
       "platforms/LICENSE-simple-icons.txt",
       "Twemoji",
@@ -78,5 +86,15 @@ describe("licences of third-party assets", () => {
       expect(existsSync(path), face.file).toBe(true);
       expect([...readFileSync(path).subarray(0, 4)], face.file).toEqual([0, 1, 0, 0]);
     }
+  });
+
+  it("has the emoji face as TrueType with its colour tables, not as WOFF2", () => {
+    const bytes = readFileSync(join(ASSETS, EMOJI_FONT_FILE));
+    expect([...bytes.subarray(0, 4)]).toEqual([0, 1, 0, 0]);
+    const tables = bytes.readUInt16BE(4);
+    const tags = Array.from({ length: tables }, (_, i) =>
+      bytes.subarray(12 + 16 * i, 16 + 16 * i).toString("latin1"),
+    );
+    expect(tags).toEqual(expect.arrayContaining(["COLR", "CPAL", "cmap", "glyf"]));
   });
 });

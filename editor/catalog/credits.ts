@@ -33,4 +33,11 @@ export const CREDITS: readonly CreditEntry[] = Object.freeze([
     licencia: "LGPL-2.1-or-later",
     url: "https://webkitgtk.org/",
   }),
+  // The font file is under its own licence; its artwork's CC-BY credit is the emotes row.
+  Object.freeze({
+    nombre: "Twemoji Mozilla",
+    que: "Los emojis de los textos, en color, en el lienzo y en lo que exportas.",
+    licencia: "SIL Open Font License 1.1",
+    url: "https://github.com/mozilla/twemoji-colr",
+  }),
 ]);

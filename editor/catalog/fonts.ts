@@ -27,3 +27,11 @@ export const FONT_FAMILIES: readonly FontFamilyDef[] = Object.freeze([
 export const FONT_WEIGHTS: readonly FontWeight[] = Object.freeze(
   FONT_FAMILIES.flatMap((f) => f.faces.map((face) => face.weight)),
 );
+
+/**
+ * The colour emoji face (Twemoji as a COLR font), tried after the text's own family for every
+ * character that family lacks. It is not a choice of the text inspector.
+ */
+export const EMOJI_FAMILY = "Twemoji";
+/** Relative to the assets folder; converted from the package's WOFF2 by the catalogue generator. */
+export const EMOJI_FONT_FILE = "fonts/Twemoji.ttf";

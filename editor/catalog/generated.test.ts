@@ -8,5 +8,6 @@ describe("generated catalogue outputs", () => {
     const outputs = await generateCatalog();
     expect(outputs.size).toBeGreaterThan(10);
     expect(staleOutputs(outputs, ROOT)).toEqual([]);
-  });
+    // It renders every logo and unpacks the emoji font: slow on a busy machine.
+  }, 90_000);
 });

@@ -31,7 +31,7 @@ export type { UiIcon, UiIconName, UiIconPath } from "./uiIcons";
 export { ICON_GRID, UI_ICONS } from "./uiIcons";
 
 export type { FontFaceDef, FontFamilyDef } from "./fonts";
-export { FONT_FAMILIES, FONT_WEIGHTS } from "./fonts";
+export { EMOJI_FAMILY, EMOJI_FONT_FILE, FONT_FAMILIES, FONT_WEIGHTS } from "./fonts";
 
 export type { CreditEntry } from "./credits";
 export { CREDITS } from "./credits";

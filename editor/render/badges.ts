@@ -10,7 +10,7 @@ import type { BrandIcon, BrandIconFile, RasterBrandIcon } from "../catalog";
 import { iconImageKey, iconShapeColor, iconVariantFor, PLATFORM_ICONS } from "../catalog";
 import type { AnimationTransform } from "./animation";
 import { autoFitText } from "./autoFit";
-import { badgeGrid } from "./badgeGrid";
+import { NAMED_ICON_SHARE, badgeGrid, badgeGridSize } from "./badgeGrid";
 import { fitImage } from "./fitImage";
 import { resolveFill, solidPaint } from "./gradient";
 import type { Painter, PathPaint } from "./painter";
@@ -59,6 +59,22 @@ export function badgeLabelStyle(element: PlatformBadgesElement): TextFormat {
     stroke: null,
     shadow: null,
   };
+}
+
+/** Share of the name strip's height the default name style starts at (auto-fit shrinks it). */
+const NAME_SIZE_SHARE = 0.6;
+/** Smallest default size, as a fraction of the artboard height, so a flat element still reads. */
+const MIN_NAME_SIZE = 0.006;
+
+/**
+ * The style names under the icons get when the element has none: the badge label style, sized
+ * to the strip of one row of the element's box, and shrunk to fit each name.
+ */
+export function defaultNameStyle(element: PlatformBadgesElement): TextFormat {
+  const { rows } = badgeGridSize(Math.max(1, element.platforms.length), element.layout);
+  const strip = ((1 - NAMED_ICON_SHARE) * element.box.height) / rows;
+  const fontSize = Math.max(MIN_NAME_SIZE, Math.round(NAME_SIZE_SHARE * strip * 1e4) / 1e4);
+  return { ...badgeLabelStyle(element), fontSize };
 }
 
 function rasterFile(

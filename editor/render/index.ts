@@ -53,6 +53,7 @@ export type { BadgeCell, BadgeGridSize } from "./badgeGrid";
 export { badgeGrid, badgeGridSize, NAMED_ICON_SHARE } from "./badgeGrid";
 export {
   badgeLabelStyle,
+  defaultNameStyle,
   paintBadges,
   paintPlatformName,
   paintRasterIcon,

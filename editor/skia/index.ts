@@ -4,6 +4,7 @@ export type { SkiaPainterOptions, TextPass } from "./skiaPainter";
 export { SkiaPainter } from "./skiaPainter";
 export type { FetchBytes, SkiaSources } from "./sources";
 export {
+  EMOJI_FACE_URL,
   FACE_URLS,
   INTER_BOLD_URL,
   INTER_EXTRABOLD_URL,

@@ -277,7 +277,7 @@ describe("objects made in a painter call", () => {
     [
       "text with stroke and shadow, one layout per pass",
       (p) => p.drawText(box, outlined),
-      ["ParagraphBuilder.Make", "ParagraphBuilder#build", "new Paint"],
+      ["ParagraphBuilder.MakeFromFontProvider", "ParagraphBuilder#build", "new Paint"],
       { ...none, paragraphs: 2 },
     ],
     [
@@ -289,7 +289,7 @@ describe("objects made in a painter call", () => {
     [
       "measuring text",
       (p) => p.measureText(outlined, 40),
-      ["ParagraphBuilder.Make", "ParagraphBuilder#build"],
+      ["ParagraphBuilder.MakeFromFontProvider", "ParagraphBuilder#build"],
       none,
     ],
     [

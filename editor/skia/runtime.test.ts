@@ -43,8 +43,11 @@ describe("loading the runtime", () => {
     expect(reads.get(DEFAULT_SKIA_SOURCES.wasmUrl)).toBe(1);
     for (const url of Object.values(DEFAULT_SKIA_SOURCES.faceUrls)) expect(reads.get(url)).toBe(1);
     expect([...reads.values()].every((n) => n === 1)).toBe(true);
-    expect(a.fontMgr.countFamilies()).toBe(1);
-    expect(a.fontMgr.getFamilyName(0)).toBe("Inter");
+    expect(reads.get(DEFAULT_SKIA_SOURCES.emojiUrl)).toBe(1);
+    const families = Array.from({ length: a.fontMgr.countFamilies() }, (_, i) =>
+      a.fontMgr.getFamilyName(i),
+    );
+    expect(families.sort()).toEqual(["Inter", "Twemoji"]);
     for (const file of RASTER_ICON_FILES)
       expect(sharedImageStore.has(iconImageKey(file))).toBe(true);
     expect(() => configureSkia({})).toThrow(/already started/);
@@ -59,10 +62,15 @@ describe("loading the runtime", () => {
     await expect(loadSkia()).rejects.toBe(first);
   });
 
-  it("names the number of faces when no font manager can be made", async () => {
+  it("names the file that is not a font", async () => {
     const { makeFontManager } = await freshModules();
-    expect(() => makeFontManager(ck, [])).toThrow(
-      "No se pudo crear el gestor de fuentes con 0 archivo(s)",
+    const face = await DEFAULT_SKIA_SOURCES.fetchBytes(DEFAULT_SKIA_SOURCES.faceUrls[400]);
+    const garbage = new Uint8Array([1, 2, 3]).buffer;
+    expect(() => makeFontManager(ck, [face, garbage], face)).toThrow(
+      "No se pudo leer la fuente 2 de 3 (Inter)",
+    );
+    expect(() => makeFontManager(ck, [face], garbage)).toThrow(
+      "No se pudo leer la fuente 2 de 2 (Twemoji)",
     );
   });
 });

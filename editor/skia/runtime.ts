@@ -1,15 +1,15 @@
-import type { CanvasKit, FontMgr } from "canvaskit-wasm";
-import { FONT_WEIGHTS } from "../catalog";
+import type { CanvasKit, TypefaceFontProvider } from "canvaskit-wasm";
+import { EMOJI_FAMILY, FONT_FAMILIES, FONT_WEIGHTS } from "../catalog";
 import type { ImageStore } from "../render";
 import { sharedImageStore } from "../render";
 import { loadRasterIcons } from "./rasterIcons";
 import type { SkiaSources } from "./sources";
 import { DEFAULT_SKIA_SOURCES, readResource } from "./sources";
 
-/** The graphics library and the font manager of the four Inter faces; one for the whole run. */
+/** The graphics library and the fonts (four Inter faces, the emoji face); one for the whole run. */
 export interface GraphicsRuntime {
   ck: CanvasKit;
-  fontMgr: FontMgr;
+  fontMgr: TypefaceFontProvider;
 }
 
 /** What every offscreen render is given; `images` is always the shared store in the program. */
@@ -48,13 +48,31 @@ async function initModule({ wasmUrl, fetchBytes }: SkiaSources): Promise<CanvasK
   return CanvasKitInit({ locateFile: () => wasmUrl });
 }
 
-/** A font manager holding exactly the given faces, or an error naming how many there were. */
-export function makeFontManager(ck: CanvasKit, faces: readonly ArrayBuffer[]): FontMgr {
-  const fontMgr = ck.FontMgr.FromData(...faces);
-  if (fontMgr === null) {
-    throw new Error(`No se pudo crear el gestor de fuentes con ${faces.length} archivo(s)`);
+/**
+ * A font provider holding exactly the given Inter faces and the emoji face, each under its family,
+ * or an error naming the file that is not a font.
+ */
+export function makeFontManager(
+  ck: CanvasKit,
+  faces: readonly ArrayBuffer[],
+  emoji: ArrayBuffer,
+): TypefaceFontProvider {
+  const provider = ck.TypefaceFontProvider.Make();
+  const named: [ArrayBuffer, string][] = [
+    ...faces.map((face): [ArrayBuffer, string] => [face, FONT_FAMILIES[0].family]),
+    [emoji, EMOJI_FAMILY],
+  ];
+  for (const [i, [bytes, family]] of named.entries()) {
+    // The provider takes any bytes silently; only a typeface made from them shows they are a font.
+    const typeface = ck.Typeface.MakeTypefaceFromData(bytes);
+    if (typeface === null) {
+      provider.delete();
+      throw new Error(`No se pudo leer la fuente ${i + 1} de ${named.length} (${family})`);
+    }
+    typeface.delete();
+    provider.registerFont(bytes, family);
   }
-  return fontMgr;
+  return provider;
 }
 
 /**
@@ -72,12 +90,13 @@ async function loadRuntime(from: SkiaSources): Promise<GraphicsRuntime> {
     if (url === undefined) throw new Error(`Falta la URL de la cara ${weight}`);
     return readResource(url, from.fetchBytes);
   };
-  const [ck, faces] = await Promise.all([
+  const [ck, faces, emoji] = await Promise.all([
     loadSkiaModule(),
     Promise.all(FONT_WEIGHTS.map(readFace)),
+    readResource(from.emojiUrl, from.fetchBytes),
   ]);
   await loadRasterIcons(ck, sharedImageStore, from.fetchBytes);
-  return { ck, fontMgr: makeFontManager(ck, faces) };
+  return { ck, fontMgr: makeFontManager(ck, faces, emoji) };
 }
 
 /** The context of an offscreen render over the shared image store. */

@@ -1,7 +1,6 @@
 import type {
   Canvas,
   CanvasKit,
-  FontMgr,
   Image,
   Paint,
   Paragraph,
@@ -11,6 +10,7 @@ import type {
   Shader,
   TextAlign,
   TileMode,
+  TypefaceFontProvider,
 } from "canvaskit-wasm";
 import type { Box } from "../model";
 import type {
@@ -28,7 +28,7 @@ import { blurSigma } from "../render";
 import { clipTo, isTranslation } from "./canvasState";
 import { toSkiaColor } from "./color";
 import { gradientShader, tileModeOf } from "./gradientShader";
-import { buildParagraph, paragraphAlign } from "./paragraph";
+import { buildParagraph, layoutRun, layoutScale, layoutWidth, paragraphAlign } from "./paragraph";
 import { drawImageContent } from "./imageContent";
 import { internedId } from "./internedId";
 import { cachedParagraph } from "./paragraphCache";
@@ -39,8 +39,8 @@ import { drawCached } from "./resultCache";
 export interface SkiaPainterOptions {
   /** Where `drawImage` looks images up: always the shared store in the program. */
   images: ImageStore;
-  /** The only source of fonts for text: the four Inter faces. */
-  fontMgr: FontMgr;
+  /** The only source of fonts for text: the four Inter faces and the emoji face. */
+  fontMgr: TypefaceFontProvider;
   /**
    * Keep the finished pixels of images, gradient fills and faded groups for later frames that
    * draw them again at the same place. For raster surfaces, where resampling, blurring and
@@ -312,13 +312,16 @@ export class SkiaPainter implements Painter {
     this.paintParagraph(box, run, "fill");
   }
 
+  /** Laid out at the layout size, as `drawText` lays it out, and scaled back. */
   measureText(run: TextRun, maxWidth: number): TextMetrics {
-    const paragraph = this.buildParagraph(run, null);
+    const scale = layoutScale(run);
+    if (scale === 0) return { width: 0, height: 0, lineCount: 0 };
+    const paragraph = this.buildParagraph(layoutRun(run, scale, { x: 0, y: 0 }), null);
     try {
-      paragraph.layout(maxWidth);
+      paragraph.layout(layoutWidth(maxWidth, scale));
       return {
-        width: paragraph.getLongestLine(),
-        height: paragraph.getHeight(),
+        width: paragraph.getLongestLine() * scale,
+        height: paragraph.getHeight() * scale,
         lineCount: paragraph.getNumberOfLines(),
       };
     } finally {
@@ -354,21 +357,35 @@ export class SkiaPainter implements Painter {
     }
   }
 
-  /** Builds, lays out and draws one pass of a text, centred vertically in the rectangle. */
+  /**
+   * Builds, lays out and draws one pass of a text, centred vertically in the rectangle. The
+   * paragraph is laid out at the layout size, from the rectangle's corner, and drawn scaled: its
+   * lines are the same at every pixel size, and so is its cache entry.
+   */
   paintParagraph(rect: Box, run: TextRun, pass: TextPass): void {
-    const key = `${internedId(this.options.fontMgr)}|${pass}|${rect.width}|${JSON.stringify(run)}`;
+    const scale = layoutScale(run);
+    if (scale === 0) return;
+    const ref = layoutRun(run, scale, rect);
+    const width = layoutWidth(rect.width, scale);
+    const key = `${internedId(this.options.fontMgr)}|${pass}|${width}|${JSON.stringify(ref)}`;
     const paragraph = cachedParagraph(key, () => {
-      const paint = this.textPaint(run, rect, pass);
+      // The fill is in layout units, from the rectangle's corner.
+      const paint = this.textPaint(ref, { x: 0, y: 0, width, height: rect.height / scale }, pass);
       try {
-        const built = this.buildParagraph(run, paint, pass === "fill");
-        built.layout(rect.width);
+        const built = this.buildParagraph(ref, paint, pass === "fill");
+        built.layout(width);
         return built;
       } finally {
         paint.delete();
       }
     });
-    const top = rect.y + Math.max(0, (rect.height - paragraph.getHeight()) / 2);
-    this.target.drawParagraph(paragraph, rect.x, top);
+    const top = Math.max(0, (rect.height / scale - paragraph.getHeight()) / 2);
+    const canvas = this.target;
+    canvas.save();
+    canvas.translate(rect.x, rect.y);
+    canvas.scale(scale, scale);
+    canvas.drawParagraph(paragraph, 0, top);
+    canvas.restore();
   }
 
   /** The only place where text styles are made. */

@@ -18,6 +18,8 @@ export const INTER_EXTRABOLD_URL = new URL(
   import.meta.url,
 ).href;
 
+export const EMOJI_FACE_URL = new URL("../../assets/fonts/Twemoji.ttf", import.meta.url).href;
+
 /** Font weight to the address of its face file. */
 export const FACE_URLS: Readonly<Record<number, string>> = Object.freeze({
   400: INTER_REGULAR_URL,
@@ -35,6 +37,8 @@ export interface SkiaSources {
   wasmUrl: string;
   /** Font weight to its face file. */
   faceUrls: Readonly<Record<number, string>>;
+  /** The colour emoji face, tried after Inter. */
+  emojiUrl: string;
   fetchBytes: FetchBytes;
 }
 
@@ -77,6 +81,7 @@ export const defaultFetchBytes: FetchBytes = async (url) => {
 export const DEFAULT_SKIA_SOURCES: SkiaSources = Object.freeze({
   wasmUrl: SKIA_WASM_URL,
   faceUrls: FACE_URLS,
+  emojiUrl: EMOJI_FACE_URL,
   fetchBytes: defaultFetchBytes,
 });
 

@@ -3,6 +3,7 @@ import { join } from "node:path";
 import { appIconOutputs } from "./appIcon";
 import { brandShapesModule } from "./brandArt";
 import { loadCanvasKit } from "./canvasKit";
+import { emojiFontOutputs } from "./emojiFont";
 import { fontOutputs } from "./fonts";
 import { noticeText } from "./notice";
 import { rasterLogoOutputs } from "./rasterLogos";
@@ -38,6 +39,7 @@ export async function generateCatalog(): Promise<CatalogOutputs> {
   out.set("editor/catalog/brandShapes.generated.ts", brandShapesModule(ck));
   for (const [path, content] of rasterLogoOutputs(ck)) out.set(path, content);
   for (const [path, content] of fontOutputs()) out.set(path, content);
+  for (const [path, content] of emojiFontOutputs()) out.set(path, content);
   out.set(
     "assets/platforms/LICENSE-simple-icons.txt",
     readFileSync(join(packageDir("simple-icons"), "LICENSE.md")),

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../base/utf8.hpp"
+#include "messages.hpp"
 
 namespace vantile::oauth {
 namespace {
@@ -52,28 +53,6 @@ bool readable_before(int fd, Clock::time_point deadline) {
   }
 }
 
-// The request's first line, up to and including its line feed, or up to the peer's end;
-// nothing when it takes longer than the receive timeout or does not fit the buffer.
-std::optional<std::string> read_request_line(int fd, Clock::time_point deadline) {
-  std::vector<char> buffer(kReadBuffer);
-  std::size_t filled = 0;
-  for (;;) {
-    if (!readable_before(fd, deadline)) return std::nullopt;
-    ssize_t got = ::recv(fd, buffer.data() + filled, buffer.size() - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (got == 0) return std::string(buffer.data(), filled);
-    std::size_t scanned = filled;
-    filled += static_cast<std::size_t>(got);
-    for (std::size_t i = scanned; i < filled; ++i) {
-      if (buffer[i] == '\n') return std::string(buffer.data(), i + 1);
-    }
-    if (filled == buffer.size()) return std::nullopt;
-  }
-}
-
 // Reads and drops what the browser still sends, until its end, a pause in its sending or the
 // deadline.
 void drain(int fd, Clock::time_point deadline) {
@@ -106,19 +85,65 @@ void finish_connection(int fd, bool accepted, Clock::time_point deadline) {
   ::close(fd);
 }
 
-// Serves one connection; the accepted target, or nothing after the 404 answer.
-std::optional<std::string> serve(int fd) {
-  Clock::time_point deadline = Clock::now() + kReceiveTimeout;
-  timeval timeout{static_cast<time_t>(kReceiveTimeout.count()), 0};
-  int flags = ::fcntl(fd, F_GETFL);
-  bool ready = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
-               ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0;
-  std::optional<std::string> target;
-  if (ready) {
-    if (auto line = read_request_line(fd, deadline)) target = accepted_target(*line);
+// Connections served at once; past that the oldest one still sending gets the 404 answer.
+constexpr std::size_t kMaxServed = 64;
+
+// One accepted connection, served alongside the others: its request line arriving, then, after
+// a 404 answer, what the browser still sends being dropped.
+struct Connection {
+  int fd = -1;
+  Clock::time_point deadline;  // the receive timeout, from its acceptance
+  std::string line;
+  bool draining = false;
+  Clock::time_point quiet_until;  // while draining: a pause this long ends it
+  std::size_t drained = 0;
+};
+
+enum class Step { waiting, refused, accepted, done };
+
+// Reads what has arrived without waiting. `refused` when the connection gets the 404 answer
+// now, `accepted` with the request line complete and holding a code or an error.
+Step read_arrived(Connection& c, std::optional<std::string>& target) {
+  char chunk[4096];
+  for (;;) {
+    std::size_t room =
+        c.draining ? sizeof chunk : std::min(sizeof chunk, kReadBuffer - c.line.size());
+    ssize_t got = ::recv(c.fd, chunk, room, MSG_DONTWAIT);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return Step::waiting;
+      return c.draining ? Step::done : Step::refused;
+    }
+    if (c.draining) {
+      if (got == 0) return Step::done;
+      c.drained += static_cast<std::size_t>(got);
+      c.quiet_until = std::min(c.deadline, Clock::now() + kDrainPause);
+      if (c.drained >= kDrainLimit) return Step::done;
+      continue;
+    }
+    std::size_t scanned = c.line.size();
+    c.line.append(chunk, static_cast<std::size_t>(got));
+    std::size_t end = c.line.find('\n', scanned);
+    if (got == 0 || end != std::string::npos) {
+      if (end != std::string::npos) c.line.resize(end + 1);
+      target = accepted_target(c.line);
+      return target ? Step::accepted : Step::refused;
+    }
+    if (c.line.size() >= kReadBuffer) return Step::refused;
   }
-  finish_connection(fd, target.has_value(), deadline);
-  return target;
+}
+
+// The 404 answer; the connection then drains until the browser's end or a pause.
+void refuse(Connection& c) {
+  send_all(c.fd, loopback_answer(false));
+  ::shutdown(c.fd, SHUT_WR);
+  c.draining = true;
+  c.quiet_until = std::min(c.deadline, Clock::now() + kDrainPause);
+}
+
+void close_connection(Connection& c) {
+  ::shutdown(c.fd, SHUT_RDWR);
+  ::close(c.fd);
 }
 
 }  // namespace
@@ -136,10 +161,7 @@ void Listener::close() {
 }
 
 std::string os_error(int code) {
-  char text[256];
-  // The GNU form returns the text, which may or may not be `text`.
-  const char* message = ::strerror_r(code, text, sizeof text);
-  return std::string(message) + " (os error " + std::to_string(code) + ")";
+  return shell::messages::system_failure(code);
 }
 
 std::variant<std::uint16_t, Failure> oauth_start(OauthState& state) {
@@ -193,20 +215,76 @@ std::variant<std::string, Failure> wait_for_redirect(Listener listener,
                               " s no se puede representar");
   }
   Clock::time_point deadline = now + std::chrono::seconds(timeout_secs);
-  for (;;) {
-    int connection = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
-      int code = errno;
-      if (code == EAGAIN || code == EWOULDBLOCK) {
-        if (Clock::now() >= deadline) return Failure{std::string(kTimedOut)};
-        std::this_thread::sleep_for(kIdlePoll);
-        continue;
+  // Every connection is served at once, so idle ones never hold the browser's redirect up.
+  std::vector<Connection> served;
+  struct Closer {
+    std::vector<Connection>& served;
+    ~Closer() {
+      for (Connection& c : served) {
+        if (!c.draining) send_all(c.fd, loopback_answer(false));
+        close_connection(c);
       }
-      // A browser that gave up between connecting and being accepted is no failure of the wait.
-      if (code == EINTR || code == ECONNABORTED || code == EPROTO) continue;
-      return system_failure("Fallo esperando el redirect: ", code);
     }
-    if (auto target = serve(connection)) return std::string(kUrlPrefix) + *target;
+  } closer{served};
+  auto drop = [&](std::size_t i) {
+    close_connection(served[i]);
+    served.erase(served.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  bool accepting = true;
+  for (;;) {
+    while (accepting) {
+      int connection = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (connection < 0) {
+        int code = errno;
+        if (code == EAGAIN || code == EWOULDBLOCK) break;
+        // A browser that gave up between connecting and being accepted is no failure of the
+        // wait.
+        if (code == EINTR || code == ECONNABORTED || code == EPROTO) continue;
+        return system_failure("Fallo esperando el redirect: ", code);
+      }
+      if (served.size() >= kMaxServed) {
+        auto oldest =
+            std::min_element(served.begin(), served.end(),
+                             [](const auto& a, const auto& b) { return a.deadline < b.deadline; });
+        if (!oldest->draining) send_all(oldest->fd, loopback_answer(false));
+        drop(static_cast<std::size_t>(oldest - served.begin()));
+      }
+      Clock::time_point at = Clock::now();
+      served.push_back(Connection{connection, at + kReceiveTimeout, {}, false, at, 0});
+    }
+    // The deadline is looked at only after what was already pending has been taken.
+    if (Clock::now() >= deadline) accepting = false;
+    if (served.empty() && !accepting) return Failure{std::string(kTimedOut)};
+
+    std::vector<pollfd> fds;
+    fds.push_back({listener.fd(), static_cast<short>(accepting ? POLLIN : 0), 0});
+    Clock::time_point wake = Clock::now() + kIdlePoll;
+    if (accepting) wake = std::min(wake, std::max(deadline, Clock::now()));
+    for (const Connection& c : served) {
+      fds.push_back({c.fd, POLLIN, 0});
+      wake = std::min(wake, c.draining ? c.quiet_until : c.deadline);
+    }
+    (void)::poll(fds.data(), fds.size(), remaining_ms(wake) + 1);
+
+    for (std::size_t i = served.size(); i-- > 0;) {
+      Connection& c = served[i];
+      std::optional<std::string> target;
+      Step step = fds[1 + i].revents != 0 ? read_arrived(c, target) : Step::waiting;
+      if (step == Step::accepted) {
+        Connection mine = c;
+        served.erase(served.begin() + static_cast<std::ptrdiff_t>(i));
+        int fl = ::fcntl(mine.fd, F_GETFL);
+        if (fl >= 0) (void)::fcntl(mine.fd, F_SETFL, fl & ~O_NONBLOCK);
+        finish_connection(mine.fd, true, mine.deadline);
+        return std::string(kUrlPrefix) + *target;
+      }
+      Clock::time_point at = Clock::now();
+      if (step == Step::done || (c.draining && at >= c.quiet_until)) {
+        drop(i);
+      } else if (step == Step::refused || (!c.draining && at >= c.deadline)) {
+        refuse(c);
+      }
+    }
   }
 }
 

@@ -82,7 +82,7 @@ struct Failure {
 // Writes the answer, then closes the connection. Write failures are ignored.
 void send_loopback_page(int connection, bool accepted);
 
-// "<the system's text> (os error <code>)".
+// "<the system's text in Spanish> (error <code> del sistema)".
 [[nodiscard]] std::string os_error(int code);
 
 }  // namespace vantile::oauth

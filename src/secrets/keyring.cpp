@@ -29,20 +29,22 @@ bool is_transport_error(const GError* e) {
   return e->domain == G_DBUS_ERROR || e->domain == G_IO_ERROR;
 }
 
+// The keyring's own texts are English and say nothing a user can act on beyond these cases.
 [[noreturn]] void fail(GError* raw) {
   base::ErrorPtr error(raw);
-  std::string detail = error && error->message ? error->message : "sin detalle";
-  if (error && is_transport_error(error.get())) throw StoreError(unreachable_description(detail));
-  throw StoreError(failure_description(detail));
+  if (error && is_transport_error(error.get())) throw StoreError(unreachable_description());
+  if (error && error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) {
+    throw StoreError(failure_description("está bloqueado; desbloquéalo e inténtalo de nuevo"));
+  }
+  throw StoreError(failure_description("no pudo hacerlo"));
 }
 
 ServicePtr connect() {
   GError* error = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (service == nullptr) {
-    if (error == nullptr) throw StoreError(unreachable_description("no hay servicio de secretos"));
     base::ErrorPtr owned(error);
-    throw StoreError(unreachable_description(owned->message ? owned->message : "sin detalle"));
+    throw StoreError(unreachable_description());
   }
   return ServicePtr(service);
 }

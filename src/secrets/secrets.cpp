@@ -5,34 +5,31 @@
 namespace vantile::secrets {
 namespace {
 
-std::string too_long(std::string_view attribute, std::size_t limit) {
-  return "Attribute '" + std::string(attribute) + "' is longer than platform limit of " +
-         std::to_string(limit) + " chars";
-}
-
 // The limits are checked before the store is called; the description of the first one broken.
 std::optional<std::string> key_limit(const std::string& key) {
-  if (key.size() > kMaxKeyBytes) return too_long("user", kMaxKeyBytes);
+  if (key.size() > kMaxKeyBytes) {
+    return "la clave ocupa más de " + std::to_string(kMaxKeyBytes) + " bytes";
+  }
   // The store names entries by C strings: "a\0b" would be the entry "a".
-  if (key.find('\0') != std::string::npos) return failure_description(kKeyWithNul);
+  if (key.find('\0') != std::string::npos) return std::string(kKeyWithNul);
   return std::nullopt;
 }
 
 std::optional<std::string> value_limit(const std::string& value) {
   if (base::utf16_length(value) * 2 > kMaxValueUtf16Bytes) {
-    return too_long("password encoded as UTF-16", kMaxValueUtf16Bytes);
+    return "el valor ocupa más de " + std::to_string(kMaxValueUtf16Bytes) + " bytes en UTF-16";
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::string unreachable_description(std::string_view detail) {
-  return "Couldn't access platform secure storage: " + std::string(detail);
+std::string unreachable_description() {
+  return "no hay ningún llavero disponible en el escritorio";
 }
 
 std::string failure_description(std::string_view detail) {
-  return "Platform secure storage failure: " + std::string(detail);
+  return "el llavero falló: " + std::string(detail);
 }
 
 std::string access_message(std::string_view key, std::string_view description) {

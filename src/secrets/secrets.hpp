@@ -17,7 +17,8 @@ inline constexpr std::string_view kService = "com.vantile.app";
 inline constexpr std::size_t kMaxKeyBytes = 513;
 inline constexpr std::size_t kMaxValueUtf16Bytes = 2560;
 
-// A failed store call; what() is the store's own description of it.
+// A failed store call; what() is the store's description of it (unreachable_description() or
+// failure_description()).
 class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -35,10 +36,11 @@ class SecretStore {
   virtual void remove(const std::string& key) = 0;
 };
 
-// The store's descriptions of the failures that happen before or after the store call.
-[[nodiscard]] std::string unreachable_description(std::string_view detail);
+// The store's descriptions of its failures, in Spanish: no keyring to reach, or one that
+// failed (`detail` says how, in Spanish too).
+[[nodiscard]] std::string unreachable_description();
 [[nodiscard]] std::string failure_description(std::string_view detail);
-inline constexpr std::string_view kNotText = "Data is not UTF-8 encoded";
+inline constexpr std::string_view kNotText = "lo guardado no es texto";
 // The detail of the failure for a key holding a NUL character, which no entry can be named by.
 inline constexpr std::string_view kKeyWithNul = "la clave contiene un carácter nulo";
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "args.hpp"
+#include "messages.hpp"
 #include "service_base.hpp"
 
 namespace vantile::shell {
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void os_failure(const std::string& what, int error) {
-  throw std::runtime_error(what + ": " + std::strerror(error));
+  throw std::runtime_error(what + ": " + messages::errno_text(error));
 }
 
 // Files are read whole; anything bigger than this is not one the editor asked for.
@@ -27,12 +28,12 @@ constexpr std::size_t kMaxReadBytes = std::size_t{1} << 31;
 
 Bytes read_whole(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) os_failure("no se pudo leer " + path, errno);
+  if (fd < 0) os_failure("No se pudo leer " + path, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int error = errno != 0 && !S_ISDIR(st.st_mode) ? errno : EISDIR;
     ::close(fd);
-    os_failure("no se pudo leer " + path, error);
+    os_failure("No se pudo leer " + path, error);
   }
   if (static_cast<std::size_t>(st.st_size) > kMaxReadBytes) {
     ::close(fd);
@@ -47,7 +48,7 @@ Bytes read_whole(const std::string& path) {
     if (n < 0) {
       int error = errno;
       ::close(fd);
-      os_failure("no se pudo leer " + path, error);
+      os_failure("No se pudo leer " + path, error);
     }
     if (n == 0) break;
     if (out.data.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
@@ -63,7 +64,7 @@ Bytes read_whole(const std::string& path) {
 void write_whole(const std::string& path, const std::vector<std::uint8_t>& data, bool append) {
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   int fd = ::open(path.c_str(), flags, 0644);
-  if (fd < 0) os_failure("no se pudo escribir " + path, errno);
+  if (fd < 0) os_failure("No se pudo escribir " + path, errno);
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -71,11 +72,11 @@ void write_whole(const std::string& path, const std::vector<std::uint8_t>& data,
     if (n < 0) {
       int error = errno;
       ::close(fd);
-      os_failure("no se pudo escribir " + path, error);
+      os_failure("No se pudo escribir " + path, error);
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) os_failure("no se pudo escribir " + path, errno);
+  if (::close(fd) != 0) os_failure("No se pudo escribir " + path, errno);
 }
 
 Json entry_of(const fs::directory_entry& e) {
@@ -109,7 +110,7 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
         access_->resolve(require_string(a, "newPath"), optional_string(opts, "newPathBaseDir"));
     answer_later(worker_, main_, reply, [old_path, new_path]() -> Outcome {
       if (std::rename(old_path.c_str(), new_path.c_str()) != 0) {
-        os_failure("no se pudo renombrar " + old_path, errno);
+        os_failure("No se pudo renombrar " + old_path, errno);
       }
       return Json(nullptr);
     });
@@ -137,9 +138,11 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
       std::error_code ec;
       if (recursive) {
         fs::create_directories(path, ec);
-        if (ec) throw std::runtime_error("no se pudo crear " + path + ": " + ec.message());
+        if (ec)
+          throw std::runtime_error("No se pudo crear " + path + ": " +
+                                   messages::errno_text(ec.value()));
       } else if (::mkdir(path.c_str(), 0755) != 0) {
-        os_failure("no se pudo crear " + path, errno);
+        os_failure("No se pudo crear " + path, errno);
       }
       return Json(nullptr);
     });
@@ -150,19 +153,23 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
       for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
         out.push_back(entry_of(*it));
       }
-      if (ec) throw std::runtime_error("no se pudo leer la carpeta " + path + ": " + ec.message());
+      if (ec)
+        throw std::runtime_error("No se pudo leer la carpeta " + path + ": " +
+                                 messages::errno_text(ec.value()));
       return out;
     });
   } else {  // remove
     answer_later(worker_, main_, reply, [path, recursive]() -> Outcome {
       struct stat st {};
-      if (::lstat(path.c_str(), &st) != 0) os_failure("no se pudo borrar " + path, errno);
+      if (::lstat(path.c_str(), &st) != 0) os_failure("No se pudo borrar " + path, errno);
       std::error_code ec;
       if (recursive && S_ISDIR(st.st_mode)) {
         fs::remove_all(path, ec);  // removes links, never what they point to
-        if (ec) throw std::runtime_error("no se pudo borrar " + path + ": " + ec.message());
+        if (ec)
+          throw std::runtime_error("No se pudo borrar " + path + ": " +
+                                   messages::errno_text(ec.value()));
       } else if (S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) != 0 : ::unlink(path.c_str()) != 0) {
-        os_failure("no se pudo borrar " + path, errno);
+        os_failure("No se pudo borrar " + path, errno);
       }
       return Json(nullptr);
     });

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "messages.hpp"
+
 namespace vantile::shell {
 namespace {
 
@@ -53,6 +55,8 @@ struct Transfer {
   const HttpSettings* settings = nullptr;
   const std::atomic<bool>* cancelled = nullptr;
   const ChunkObserver* on_chunk = nullptr;
+  const BodySink* sink = nullptr;
+  std::size_t received = 0;
   std::int64_t content_length = -1;
   long status = 0;  // of the response whose headers are arriving
   bool too_big = false;
@@ -97,14 +101,26 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   auto* t = static_cast<Transfer*>(user);
   std::size_t n = size * count;
   if (t->redirecting) return n;  // a redirect's own body is not kept
+  // An announced length above the bound is refused before its bytes come.
+  if (t->content_length > 0 &&
+      static_cast<std::uint64_t>(t->content_length) > t->settings->max_body_bytes) {
+    t->too_big = true;
+    return 0;
+  }
+  if (t->received + n > t->settings->max_body_bytes) {
+    t->too_big = true;
+    return 0;
+  }
+  t->received += n;
+  if (t->sink != nullptr && *t->sink) {
+    if (!(*t->sink)(reinterpret_cast<const std::uint8_t*>(data), n)) return 0;
+    if (t->on_chunk && *t->on_chunk) (*t->on_chunk)(n, t->content_length);
+    return n;
+  }
   if (t->response->body.empty() && t->content_length > 0 &&
       static_cast<std::uint64_t>(t->content_length) <= t->settings->max_body_bytes) {
     // The announced size, within the bound, saves the copies of growing the buffer.
     t->response->body.reserve(static_cast<std::size_t>(t->content_length));
-  }
-  if (t->response->body.size() + n > t->settings->max_body_bytes) {
-    t->too_big = true;
-    return 0;
   }
   t->response->body.insert(t->response->body.end(), data, data + n);
   if (t->on_chunk && *t->on_chunk) (*t->on_chunk)(n, t->content_length);
@@ -160,6 +176,7 @@ HttpResponse http_perform(HttpRequest request, const UrlCheck& check, const Http
     t.settings = &settings;
     t.cancelled = &cancelled;
     t.on_chunk = &on_chunk;
+    t.sink = &request.sink;
     response = HttpResponse{};
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
@@ -214,13 +231,15 @@ HttpResponse http_perform(HttpRequest request, const UrlCheck& check, const Http
     if (cancelled.load() || rc == CURLE_ABORTED_BY_CALLBACK) {
       throw std::runtime_error("petición cancelada");
     }
-    if (t.too_big) throw std::runtime_error("la respuesta es demasiado grande");
-    if (rc != CURLE_OK) throw std::runtime_error(curl_easy_strerror(rc));
+    if (t.too_big) throw std::runtime_error(messages::too_large(curl_host(url)));
+    if (rc != CURLE_OK) throw std::runtime_error(messages::network_failure(rc, curl_host(url)));
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     response.url = url;
     std::string location = header_value(response.headers, "location");
     if (!is_redirect(response.status) || location.empty()) return response;
-    if (hop >= settings.max_redirects) throw std::runtime_error("demasiadas redirecciones");
+    if (hop >= settings.max_redirects) {
+      throw std::runtime_error(messages::network_failure(CURLE_TOO_MANY_REDIRECTS, curl_host(url)));
+    }
     std::string next = resolve_location(url, location);
     if (next.empty()) throw std::runtime_error("redirección no válida: " + location);
     url = check(next);  // a target outside the scope ends the request with the scope's refusal

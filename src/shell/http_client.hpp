@@ -13,11 +13,16 @@ namespace vantile::shell {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// Takes the response body as it arrives instead of the response keeping it; false stops the
+// transfer ("No se pudo guardar la respuesta de <host>").
+using BodySink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;  // already checked and normalised
   HeaderList headers;
   std::vector<std::uint8_t> body;
+  BodySink sink;
 };
 
 struct HttpResponse {
@@ -47,8 +52,10 @@ using UrlCheck = std::function<std::string(const std::string& url)>;
 using ChunkObserver = std::function<void(std::size_t length, std::int64_t content_length)>;
 
 // Sends the request and follows redirects itself: each target passes `check` first, the method
-// becomes GET where browsers make it so, and credentials never go to another host. Throws
-// std::runtime_error on a network failure, "petición cancelada" once `cancelled` is set.
+// becomes GET where browsers make it so, and credentials never go to another host. A body
+// above `max_body_bytes` ends the transfer as soon as its announced length or its bytes pass
+// the bound. Throws std::runtime_error with a Spanish message naming the host on a network
+// failure, "petición cancelada" once `cancelled` is set.
 [[nodiscard]] HttpResponse http_perform(HttpRequest request, const UrlCheck& check,
                                         const HttpSettings& settings,
                                         const std::atomic<bool>& cancelled,

@@ -32,12 +32,21 @@ std::vector<std::uint8_t> base64_decode(const std::string& text) {
   return out;
 }
 
-void verify_minisign(const std::vector<std::uint8_t>& data, const std::string& signature,
-                     const std::string& public_key) {
+namespace {
+
+struct Parsed {
+  std::vector<std::uint8_t> key;     // the 42 bytes: algorithm, key id, Ed25519 key
+  std::vector<std::uint8_t> sig;     // the 74 bytes: algorithm, key id, signature
+  std::vector<std::uint8_t> global;  // over the signature and the trusted comment
+  std::string comment;
+};
+
+Parsed parse(const std::string& signature, const std::string& public_key) {
+  Parsed p;
   auto key_lines = lines_of(public_key);
   if (key_lines.size() < 2) throw SignatureError("clave pública mal escrita");
-  auto key = base64_decode(key_lines[1]);
-  if (key.size() != 42 || key[0] != 'E' || key[1] != 'd') {
+  p.key = base64_decode(key_lines[1]);
+  if (p.key.size() != 42 || p.key[0] != 'E' || p.key[1] != 'd') {
     throw SignatureError("clave pública mal escrita");
   }
   auto sig_lines = lines_of(signature);
@@ -45,33 +54,52 @@ void verify_minisign(const std::vector<std::uint8_t>& data, const std::string& s
   if (sig_lines.size() < 4 || !sig_lines[2].starts_with(trusted_prefix)) {
     throw SignatureError("firma incompleta");
   }
-  auto sig = base64_decode(sig_lines[1]);
-  auto global = base64_decode(sig_lines[3]);
-  if (sig.size() != 74 || global.size() != crypto_sign_BYTES || sig[0] != 'E' ||
-      (sig[1] != 'd' && sig[1] != 'D')) {
+  p.sig = base64_decode(sig_lines[1]);
+  p.global = base64_decode(sig_lines[3]);
+  if (p.sig.size() != 74 || p.global.size() != crypto_sign_BYTES || p.sig[0] != 'E' ||
+      (p.sig[1] != 'd' && p.sig[1] != 'D')) {
     throw SignatureError("firma incompleta");
   }
-  if (!std::equal(sig.begin() + 2, sig.begin() + 10, key.begin() + 2)) {
+  if (!std::equal(p.sig.begin() + 2, p.sig.begin() + 10, p.key.begin() + 2)) {
     throw SignatureError("la firma es de otra clave");
   }
-  const unsigned char* pk = key.data() + 10;
-  const unsigned char* raw = sig.data() + 10;
-  bool ok = false;
-  if (sig[1] == 'D') {
-    unsigned char hash[crypto_generichash_BYTES_MAX];
-    crypto_generichash(hash, sizeof hash, data.data(), data.size(), nullptr, 0);
-    ok = crypto_sign_verify_detached(raw, hash, sizeof hash, pk) == 0;
-  } else {
-    ok = crypto_sign_verify_detached(raw, data.data(), data.size(), pk) == 0;
-  }
-  if (!ok) throw SignatureError("la firma del paquete no es válida");
-  std::string comment = sig_lines[2].substr(trusted_prefix.size());
-  std::vector<std::uint8_t> signed_comment(raw, raw + crypto_sign_BYTES);
-  signed_comment.insert(signed_comment.end(), comment.begin(), comment.end());
-  if (crypto_sign_verify_detached(global.data(), signed_comment.data(), signed_comment.size(),
-                                  pk) != 0) {
+  p.comment = sig_lines[2].substr(trusted_prefix.size());
+  return p;
+}
+
+void check_comment(const Parsed& p) {
+  std::vector<std::uint8_t> signed_comment(p.sig.begin() + 10, p.sig.end());
+  signed_comment.insert(signed_comment.end(), p.comment.begin(), p.comment.end());
+  if (crypto_sign_verify_detached(p.global.data(), signed_comment.data(), signed_comment.size(),
+                                  p.key.data() + 10) != 0) {
     throw SignatureError("el comentario de la firma no es válido");
   }
+}
+
+}  // namespace
+
+std::string trusted_comment(const std::string& signature, const std::string& public_key) {
+  Parsed p = parse(signature, public_key);
+  check_comment(p);
+  return p.comment;
+}
+
+std::string verify_minisign(const std::uint8_t* data, std::size_t size,
+                            const std::string& signature, const std::string& public_key) {
+  Parsed p = parse(signature, public_key);
+  const unsigned char* pk = p.key.data() + 10;
+  const unsigned char* raw = p.sig.data() + 10;
+  bool ok = false;
+  if (p.sig[1] == 'D') {
+    unsigned char hash[crypto_generichash_BYTES_MAX];
+    crypto_generichash(hash, sizeof hash, data, size, nullptr, 0);
+    ok = crypto_sign_verify_detached(raw, hash, sizeof hash, pk) == 0;
+  } else {
+    ok = crypto_sign_verify_detached(raw, data, size, pk) == 0;
+  }
+  if (!ok) throw SignatureError("la firma del paquete no es válida");
+  check_comment(p);
+  return p.comment;
 }
 
 }  // namespace vantile::shell

@@ -3,8 +3,10 @@
 #include <linux/close_range.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "../../manifest/config.hpp"
 #include "args.hpp"
@@ -157,18 +159,31 @@ void SingleInstanceService::setup(AppHandle& app) {
   request.args = argv_;
   char cwd[4096];
   if (::getcwd(cwd, sizeof cwd) != nullptr) request.cwd = cwd;
-  if (hand_to_running_instance(socket_path_, request)) {
-    exit_(0);
-    return;
-  }
   AppHandle* handle = &app;
-  try {
-    listener_ = std::make_unique<InstanceListener>(
-        socket_path_, app.main_thread(), [handle, cb = callback_](const LaunchRequest& r) {
-          if (cb) cb(*handle, r);
-        });
-  } catch (const std::exception&) {
-    // Without the socket the program still runs; later launches then open windows of their own.
+  // The lock says whether an instance is really there: without it, whatever holds the socket is
+  // stale (or not ours) and is replaced. An instance that holds it without listening yet is
+  // still starting and is asked again; one that was reached but did not take the request is
+  // left alone, socket and all.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Handover handover = offer_to_running_instance(socket_path_, request);
+    if (handover == Handover::handed) {
+      exit_(0);
+      return;
+    }
+    try {
+      listener_ = std::make_unique<InstanceListener>(
+          socket_path_, app.main_thread(), [handle, cb = callback_](const LaunchRequest& r) {
+            if (cb) cb(*handle, r);
+          });
+      return;
+    } catch (const InstanceRunning&) {
+      if (handover == Handover::unanswered) return;
+    } catch (const std::exception&) {
+      // Without the socket the program still runs; later launches then open windows of their
+      // own.
+      return;
+    }
   }
 }
 

@@ -2,17 +2,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 
 #include "json_bounds.hpp"
@@ -24,21 +26,12 @@ constexpr std::size_t kMaxMessage = std::size_t{1} << 20;
 // How long the running instance's main thread may take over a hand-over before the later launch
 // is told nothing; the later launch waits that long on top of its own timeout.
 constexpr int kHandledWithinMs = 5000;
+// A later launch writes its whole message at once: one that has not arrived by then is closed.
+constexpr auto kMessageWithin = std::chrono::milliseconds(2000);
+// Later launches served at once; past that the oldest one still sending is dropped.
+constexpr std::size_t kMaxServed = 32;
 
-// Set once the main thread has run the callback of one hand-over.
-struct Handled {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool done = false;
-
-  void finish() {
-    {
-      std::lock_guard lock(mutex);
-      done = true;
-    }
-    changed.notify_all();
-  }
-};
+using Clock = std::chrono::steady_clock;
 
 bool fill_address(const std::string& path, sockaddr_un& addr) {
   addr = {};
@@ -81,19 +74,61 @@ bool read_all(int fd, char* data, std::size_t size, int timeout_ms) {
   return true;
 }
 
-// Waits until `handled` is done; false after `timeout_ms`, or as soon as `wake` is readable
-// (the listener is stopping, and the main thread may be the one waiting for it).
-bool wait_handled(Handled& handled, int wake, int timeout_ms) {
-  std::unique_lock lock(handled.mutex);
-  for (int waited = 0; waited < timeout_ms; waited += 50) {
-    if (handled.changed.wait_for(lock, std::chrono::milliseconds(50),
-                                 [&] { return handled.done; })) {
-      return true;
-    }
-    pollfd p{wake, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0) return false;
+std::optional<LaunchRequest> parse_request(const std::string& body) {
+  std::optional<nlohmann::json> message = parse_bounded_json(body);
+  if (!message || !message->is_object() || !message->value("args", nlohmann::json()).is_array() ||
+      !message->value("cwd", nlohmann::json()).is_string()) {
+    return std::nullopt;
   }
-  return handled.done;
+  LaunchRequest request;
+  for (const auto& a : (*message)["args"]) {
+    if (!a.is_string()) return std::nullopt;
+    request.args.push_back(a.get<std::string>());
+  }
+  request.cwd = (*message)["cwd"].get<std::string>();
+  return request;
+}
+
+// One later launch being served: its message arriving, then its wait for the main thread.
+struct Served {
+  int fd = -1;
+  Clock::time_point deadline;
+  std::string data;                            // the 4-byte length, then the body
+  std::shared_ptr<std::atomic<bool>> handled;  // set once the request is posted
+};
+
+// Reads what has arrived; false when the connection is done for (closed, failed, too long).
+bool read_some(Served& s) {
+  char chunk[16384];
+  for (;;) {
+    std::size_t want = sizeof chunk;
+    if (s.data.size() >= 4) {
+      std::uint32_t size =
+          (static_cast<std::uint32_t>(static_cast<unsigned char>(s.data[0])) << 24) |
+          (static_cast<std::uint32_t>(static_cast<unsigned char>(s.data[1])) << 16) |
+          (static_cast<std::uint32_t>(static_cast<unsigned char>(s.data[2])) << 8) |
+          static_cast<std::uint32_t>(static_cast<unsigned char>(s.data[3]));
+      if (size > kMaxMessage) return false;
+      want = std::min(want, 4 + std::size_t{size} - s.data.size());
+    } else {
+      want = 4 - s.data.size();
+    }
+    if (want == 0) return true;
+    ssize_t n = ::recv(s.fd, chunk, want, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+    if (n == 0) return false;
+    s.data.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+bool complete(const Served& s) {
+  if (s.data.size() < 4) return false;
+  std::size_t size = (static_cast<std::size_t>(static_cast<unsigned char>(s.data[0])) << 24) |
+                     (static_cast<std::size_t>(static_cast<unsigned char>(s.data[1])) << 16) |
+                     (static_cast<std::size_t>(static_cast<unsigned char>(s.data[2])) << 8) |
+                     static_cast<std::size_t>(static_cast<unsigned char>(s.data[3]));
+  return s.data.size() == 4 + size;
 }
 
 }  // namespace
@@ -127,27 +162,65 @@ LaunchRequest resolve_launch(LaunchRequest request) {
   return request;
 }
 
+Handover offer_to_running_instance(const std::string& socket_path, const LaunchRequest& request,
+                                   int timeout_ms) {
+  sockaddr_un addr{};
+  if (socket_path.empty() || !fill_address(socket_path, addr)) return Handover::nobody;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Handover::unanswered;
+  // A full backlog makes connect wait; this bounds it.
+  timeval limit{timeout_ms / 1000, static_cast<suseconds_t>(timeout_ms % 1000) * 1000};
+  (void)::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    int error = errno;
+    ::close(fd);
+    // No socket file, or one that no process listens on: whoever made it is gone.
+    return error == ENOENT || error == ECONNREFUSED || error == ENOTDIR ? Handover::nobody
+                                                                        : Handover::unanswered;
+  }
+  std::string body = nlohmann::json{{"args", request.args}, {"cwd", request.cwd}}.dump(
+      -1, ' ', false, nlohmann::json::error_handler_t::replace);
+  auto size = static_cast<std::uint32_t>(body.size());
+  std::string message = {static_cast<char>(size >> 24), static_cast<char>(size >> 16),
+                         static_cast<char>(size >> 8), static_cast<char>(size)};
+  message += body;
+  char ack = 0;
+  bool ok = body.size() <= kMaxMessage &&
+            write_all(fd, message.data(), message.size(), timeout_ms) &&
+            read_all(fd, &ack, 1, timeout_ms + kHandledWithinMs) && ack == 'k';
+  ::close(fd);
+  return ok ? Handover::handed : Handover::unanswered;
+}
+
 bool hand_to_running_instance(const std::string& socket_path, const LaunchRequest& request,
                               int timeout_ms) {
-  sockaddr_un addr{};
-  if (socket_path.empty() || !fill_address(socket_path, addr)) return false;
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  if (ok) {
-    std::string body = nlohmann::json{{"args", request.args}, {"cwd", request.cwd}}.dump(
-        -1, ' ', false, nlohmann::json::error_handler_t::replace);
-    auto size = static_cast<std::uint32_t>(body.size());
-    char header[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16),
-                      static_cast<char>(size >> 8), static_cast<char>(size)};
-    char ack = 0;
-    ok = body.size() <= kMaxMessage && write_all(fd, header, 4, timeout_ms) &&
-         write_all(fd, body.data(), body.size(), timeout_ms) &&
-         read_all(fd, &ack, 1, timeout_ms + kHandledWithinMs) && ack == 'k';
-  }
-  ::close(fd);
-  return ok;
+  return offer_to_running_instance(socket_path, request, timeout_ms) == Handover::handed;
 }
+
+// A pipe the main thread writes one byte to per callback it has run.
+struct InstanceListener::Wakeup {
+  int fds[2] = {-1, -1};
+  Wakeup() {
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    }
+  }
+  ~Wakeup() {
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+  Wakeup(const Wakeup&) = delete;
+  Wakeup& operator=(const Wakeup&) = delete;
+  void ring() const {
+    const char one = 1;
+    (void)!::write(fds[1], &one, 1);
+  }
+  void drain() const {
+    char sink[64];
+    while (::read(fds[0], sink, sizeof sink) > 0) {
+    }
+  }
+};
 
 InstanceListener::InstanceListener(std::string socket_path, std::shared_ptr<MainThread> main,
                                    OnRequest on_request)
@@ -156,16 +229,39 @@ InstanceListener::InstanceListener(std::string socket_path, std::shared_ptr<Main
   if (path_.empty() || !fill_address(path_, addr)) {
     throw std::runtime_error("no hay dónde escuchar a otros arranques");
   }
-  fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
-  // Nobody answered on it (the caller tried first): what is left there is stale.
-  ::unlink(path_.c_str());
-  mode_t old = ::umask(0077);
-  int rc = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::umask(old);
-  if (rc != 0 || ::listen(fd_, 8) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+  std::string lock_path = path_ + ".lock";
+  lock_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock_ < 0) {
+    throw std::runtime_error("no se pudo abrir " + lock_path + ": " + std::strerror(errno));
+  }
+  if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
-    ::close(fd_);
+    ::close(lock_);
+    if (error == EWOULDBLOCK) throw InstanceRunning("Vantile ya está abierto");
+    throw std::runtime_error("no se pudo bloquear " + lock_path + ": " + std::strerror(error));
+  }
+  fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  int error = errno;
+  // The lock is ours, so what is left at the socket's path is a gone instance's.
+  if (fd_ >= 0) ::unlink(path_.c_str());
+  mode_t old = ::umask(0077);
+  bool ok = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::listen(fd_, 64) == 0 && ::pipe2(wake_, O_CLOEXEC) == 0;
+  if (!ok) error = errno;
+  ::umask(old);
+  if (ok) {
+    try {
+      handled_ = std::make_shared<Wakeup>();
+    } catch (const std::exception&) {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    if (fd_ >= 0) ::close(fd_);
+    for (int w : wake_) {
+      if (w >= 0) ::close(w);
+    }
+    ::close(lock_);
     throw std::runtime_error("no se pudo escuchar en " + path_ + ": " + std::strerror(error));
   }
   thread_ = std::thread([this] { loop(); });
@@ -178,74 +274,112 @@ InstanceListener::~InstanceListener() {
   ::close(fd_);
   ::close(wake_[0]);
   ::close(wake_[1]);
+  // Unlinked while the lock is still held, so no newer instance's socket is removed.
   ::unlink(path_.c_str());
+  ::close(lock_);
 }
 
 void InstanceListener::loop() {
+  std::vector<Served> served;
+  auto drop = [&](std::size_t i) {
+    ::close(served[i].fd);
+    served.erase(served.begin() + static_cast<std::ptrdiff_t>(i));
+  };
   while (true) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
+    std::vector<pollfd> fds = {{wake_[0], POLLIN, 0}, {handled_->fds[0], POLLIN, 0}};
+    fds.push_back({fd_, POLLIN, 0});
+    Clock::time_point now = Clock::now();
+    Clock::time_point next = now + std::chrono::seconds(60);
+    for (const Served& s : served) {
+      fds.push_back({s.fd, static_cast<short>(s.handled ? 0 : POLLIN), 0});
+      next = std::min(next, s.deadline);
+    }
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
+    if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(wait, 0))) < 0) {
       if (errno == EINTR) continue;
-      return;
+      break;
     }
-    if ((fds[1].revents & POLLIN) != 0) return;
-    if ((fds[0].revents & POLLIN) == 0) continue;
-    int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    bool same_user =
-        ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
-    char header[4];
-    std::string body;
-    bool ok = same_user && read_all(client, header, 4, 2000);
-    if (ok) {
-      std::uint32_t size =
-          (static_cast<std::uint32_t>(static_cast<unsigned char>(header[0])) << 24) |
-          (static_cast<std::uint32_t>(static_cast<unsigned char>(header[1])) << 16) |
-          (static_cast<std::uint32_t>(static_cast<unsigned char>(header[2])) << 8) |
-          static_cast<std::uint32_t>(static_cast<unsigned char>(header[3]));
-      ok = size <= kMaxMessage;
-      if (ok) {
-        body.resize(size);
-        ok = read_all(client, body.data(), size, 2000);
-      }
-    }
-    std::optional<nlohmann::json> message;
-    if (ok) message = parse_bounded_json(body);
-    LaunchRequest request;
-    ok = message && message->is_object() && message->value("args", nlohmann::json()).is_array() &&
-         message->value("cwd", nlohmann::json()).is_string();
-    if (ok) {
-      for (const auto& a : (*message)["args"]) {
-        if (!a.is_string()) {
-          ok = false;
-          break;
+    if ((fds[0].revents & POLLIN) != 0) break;
+    if ((fds[1].revents & POLLIN) != 0) handled_->drain();
+
+    // Connections already being served, before new ones join (the indices match fds[3...]).
+    for (std::size_t i = served.size(); i-- > 0;) {
+      Served& s = served[i];
+      short events = fds[3 + i].revents;
+      if (s.handled) {
+        if (s.handled->load()) {
+          const char ack = 'k';
+          (void)::send(s.fd, &ack, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+          drop(i);
+        } else if ((events & (POLLHUP | POLLERR)) != 0 || Clock::now() >= s.deadline) {
+          drop(i);  // the later launch gave up, or the main thread did not get to it
         }
-        request.args.push_back(a.get<std::string>());
+        continue;
       }
-      request.cwd = (*message)["cwd"].get<std::string>();
-    }
-    if (ok) {
-      // The later launch is answered once the callback has returned, so that it only ends when
-      // its arguments have really been taken; a task the main thread drops leaves it unanswered.
-      auto handled = std::make_shared<Handled>();
-      main_->post([cb = on_request_, r = resolve_launch(std::move(request)), handled]() mutable {
-        try {
-          cb(std::move(r));
-        } catch (...) {
-          handled->finish();
-          throw;
+      if (events != 0 && !read_some(s)) {
+        drop(i);
+        continue;
+      }
+      if (complete(s)) {
+        std::optional<LaunchRequest> request = parse_request(s.data.substr(4));
+        if (!request) {
+          drop(i);
+          continue;
         }
-        handled->finish();
-      });
-      if (wait_handled(*handled, wake_[0], kHandledWithinMs)) {
-        const char ack = 'k';
-        (void)write_all(client, &ack, 1, 2000);
+        // The later launch is answered once the callback has returned, so that it only ends
+        // when its arguments have really been taken; a task the main thread drops leaves it
+        // unanswered.
+        s.handled = std::make_shared<std::atomic<bool>>(false);
+        s.data.clear();
+        s.deadline = Clock::now() + std::chrono::milliseconds(kHandledWithinMs);
+        main_->post([cb = on_request_, r = resolve_launch(std::move(*request)), done = s.handled,
+                     ring = handled_]() mutable {
+          try {
+            cb(std::move(r));
+          } catch (...) {
+            done->store(true);
+            ring->ring();
+            throw;
+          }
+          done->store(true);
+          ring->ring();
+        });
+      } else if (Clock::now() >= s.deadline) {
+        drop(i);
       }
     }
-    ::close(client);
+
+    if ((fds[2].revents & POLLIN) != 0) {
+      for (;;) {
+        int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) break;
+        ucred cred{};
+        socklen_t len = sizeof cred;
+        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
+            cred.uid != ::getuid()) {
+          ::close(client);
+          continue;
+        }
+        if (served.size() >= kMaxServed) {
+          // Room is made by dropping the connection that has been sending longest.
+          std::size_t oldest = served.size();
+          for (std::size_t i = 0; i < served.size(); ++i) {
+            if (!served[i].handled &&
+                (oldest == served.size() || served[i].deadline < served[oldest].deadline)) {
+              oldest = i;
+            }
+          }
+          if (oldest == served.size()) {
+            ::close(client);
+            continue;
+          }
+          drop(oldest);
+        }
+        served.push_back(Served{client, Clock::now() + kMessageWithin, {}, nullptr});
+      }
+    }
   }
+  for (const Served& s : served) ::close(s.fd);
 }
 
 }  // namespace vantile::shell

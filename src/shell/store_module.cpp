@@ -12,6 +12,7 @@
 
 #include "args.hpp"
 #include "json_bounds.hpp"
+#include "messages.hpp"
 
 namespace vantile::shell {
 
@@ -40,7 +41,7 @@ Json read_store(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (errno == ENOENT) return Json::object();
-    throw std::runtime_error("no se pudo leer " + path + ": " + std::strerror(errno));
+    throw std::runtime_error("No se pudo leer " + path + ": " + messages::errno_text(errno));
   }
   std::ostringstream text;
   text << in.rdbuf();
@@ -66,7 +67,8 @@ void write_file_atomically(const std::string& path, const std::string& text,
                            const std::function<int(const char*, const char*)>& rename_fn) {
   std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("no se pudo escribir " + tmp + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw std::runtime_error("No se pudo escribir " + tmp + ": " + messages::errno_text(errno));
   std::size_t done = 0;
   bool ok = true;
   while (ok && done < text.size()) {
@@ -85,7 +87,7 @@ void write_file_atomically(const std::string& path, const std::string& text,
   }
   if (!ok) {
     ::unlink(tmp.c_str());
-    throw std::runtime_error("no se pudo guardar " + path + ": " + std::strerror(error));
+    throw std::runtime_error("No se pudo guardar " + path + ": " + messages::errno_text(error));
   }
 }
 

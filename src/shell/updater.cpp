@@ -1,6 +1,7 @@
 #include "updater.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +10,13 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "../../manifest/config.hpp"
 #include "../../manifest/url.hpp"
 #include "args.hpp"
 #include "json_bounds.hpp"
+#include "messages.hpp"
 #include "minisign.hpp"
 
 namespace vantile::shell {
@@ -52,6 +55,25 @@ bool newer(const std::string& candidate, const std::string& current) {
   return a.pre.empty() && !b.pre.empty();
 }
 
+// The update scope: the update server's own origin. The package and every redirect on the way
+// to it stay there.
+UrlCheck update_scope(const std::string& endpoint) {
+  auto server = manifest::parse_url(https_only(endpoint));
+  return [host = server->host, port = server->port](const std::string& url) {
+    std::string checked = https_only(url);
+    auto parsed = manifest::parse_url(checked);
+    if (!parsed || parsed->host != host || parsed->port != port) {
+      throw std::runtime_error("dirección fuera del servidor de actualizaciones: " + url);
+    }
+    return checked;
+  };
+}
+
+// What the package's signature must carry as its trusted comment (signed with the package).
+std::string expected_comment(const std::string& version) {
+  return "vantile " + version;
+}
+
 std::string decode_text(const std::vector<std::uint8_t>& bytes) {
   return {bytes.begin(), bytes.end()};
 }
@@ -62,30 +84,74 @@ std::string signature_text(const std::string& sent) {
   return decode_text(base64_decode(sent));
 }
 
-void install_file(const std::string& target, const std::vector<std::uint8_t>& data) {
-  std::string tmp = target + ".update-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
-  if (fd < 0) throw std::runtime_error("no se pudo instalar: " + std::string(std::strerror(errno)));
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+// The package on its way in: a sibling of the program, written as it arrives and removed
+// unless it is installed.
+class PackageFile {
+ public:
+  explicit PackageFile(const std::string& target)
+      : target_(target), path_(target + ".update-" + std::to_string(::getpid())) {
+    // A leftover of this same process id is ours to replace; O_EXCL never follows a link.
+    ::unlink(path_.c_str());
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+    if (fd_ < 0) throw std::runtime_error(messages::file_failure("instalar", target_, errno));
   }
-  int error = errno;
-  ok = ok && ::fchmod(fd, 0755) == 0 && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-    error = errno;
-    ok = false;
+  ~PackageFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!installed_) ::unlink(path_.c_str());
   }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    throw std::runtime_error("no se pudo instalar: " + std::string(std::strerror(error)));
+  PackageFile(const PackageFile&) = delete;
+  PackageFile& operator=(const PackageFile&) = delete;
+
+  bool write(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+      ssize_t n = ::write(fd_, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n < 0 ? errno : ENOSPC;
+        return false;
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
   }
-}
+  [[nodiscard]] int write_error() const { return error_; }
+
+  // Verifies the signature over the bytes on disk, mapped rather than read into memory.
+  std::string verify(const std::string& signature, const std::string& public_key) const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+      throw std::runtime_error(messages::file_failure("leer", path_, errno));
+    auto size = static_cast<std::size_t>(st.st_size);
+    if (size == 0) return verify_minisign(nullptr, 0, signature, public_key);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (mapped == MAP_FAILED)
+      throw std::runtime_error(messages::file_failure("leer", path_, errno));
+    struct Unmap {
+      void* at;
+      std::size_t size;
+      ~Unmap() { ::munmap(at, size); }
+    } unmap{mapped, size};
+    return verify_minisign(static_cast<const std::uint8_t*>(mapped), size, signature, public_key);
+  }
+
+  // Makes the package the program: executable, on disk, renamed over it.
+  void install() {
+    int error = 0;
+    if (::fchmod(fd_, 0755) != 0 || ::fsync(fd_) != 0) error = errno;
+    if (::close(std::exchange(fd_, -1)) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(path_.c_str(), target_.c_str()) != 0) error = errno;
+    if (error != 0) throw std::runtime_error(messages::file_failure("instalar", target_, error));
+    installed_ = true;
+  }
+
+ private:
+  std::string target_;
+  std::string path_;
+  int fd_ = -1;
+  int error_ = 0;
+  bool installed_ = false;
+};
 
 }  // namespace
 
@@ -167,7 +233,7 @@ bool UpdaterModule::invoke(const Call& call, const Reply& reply) {
       HttpRequest request;
       request.url = https_only(update_url(s));
       request.headers = {{"Accept", "application/json"}};
-      HttpResponse r = http_perform(request, &https_only, s.http, st->closing);
+      HttpResponse r = http_perform(request, update_scope(s.endpoint), s.http, st->closing);
       if (r.status == 204) return nullptr;
       if (r.status != 200) {
         throw std::runtime_error("el servidor de actualizaciones respondió " +
@@ -192,7 +258,7 @@ bool UpdaterModule::invoke(const Call& call, const Reply& reply) {
                   {"date", text("pub_date")},
                   {"__update",
                    {{"version", version},
-                    {"url", https_only(a["url"].get<std::string>())},
+                    {"url", update_scope(s.endpoint)(a["url"].get<std::string>())},
                     {"signature", a["signature"].get<std::string>()}}}};
     });
     return true;
@@ -228,22 +294,43 @@ bool UpdaterModule::invoke(const Call& call, const Reply& reply) {
           pending = 0;
         }
       };
+      // Streamed to disk as it arrives; the size bound is checked on the way.
+      PackageFile package(s.install_path);
       HttpRequest request;
       request.url = update.url;
-      HttpResponse r = http_perform(request, &https_only, s.http, st->closing, on_chunk);
+      request.sink = [&package](const std::uint8_t* data, std::size_t size) {
+        return package.write(data, size);
+      };
+      HttpResponse r;
+      try {
+        r = http_perform(request, update_scope(s.endpoint), s.http, st->closing, on_chunk);
+      } catch (const std::runtime_error&) {
+        if (package.write_error() != 0) {
+          throw std::runtime_error(
+              messages::file_failure("instalar", s.install_path, package.write_error()));
+        }
+        throw;
+      }
       if (r.status != 200) {
         throw std::runtime_error("la descarga de la actualización respondió " +
                                  std::to_string(r.status));
       }
-      if (!started) {
-        event({{"event", "Started"}, {"data", {{"contentLength", r.body.size()}}}});
-      }
+      if (!started) event({{"event", "Started"}, {"data", {{"contentLength", 0}}}});
       if (pending > 0) event({{"event", "Progress"}, {"data", {{"chunkLength", pending}}}});
-      // Nothing is written before the signature holds: a bad package changes nothing.
-      verify_minisign(r.body, signature_text(update.signature),
-                      decode_text(base64_decode(s.pubkey)));
+      // Nothing is installed before the signature holds: a bad package changes nothing. The
+      // signed comment names the version, so an older package cannot pass for the announced one.
+      std::string comment =
+          package.verify(signature_text(update.signature), decode_text(base64_decode(s.pubkey)));
+      if (comment != expected_comment(update.version)) {
+        throw std::runtime_error("el paquete firmado no es el de la versión " + update.version +
+                                 " anunciada");
+      }
+      if (!newer(update.version, s.current_version)) {
+        throw std::runtime_error("la versión " + update.version +
+                                 " no es más nueva que la instalada (" + s.current_version + ")");
+      }
       event({{"event", "Finished"}});
-      install_file(s.install_path, r.body);
+      package.install();
       return nullptr;
     });
     return true;

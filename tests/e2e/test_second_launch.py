@@ -1,6 +1,7 @@
 """A second launch hands its project to the window already open and ends with 0."""
 
 import os
+import socket
 import subprocess
 import time
 
@@ -64,3 +65,26 @@ class SecondLaunch(Journey):
         self.assertEqual(app.pid(), first)
         self.assertIsNone(app.read("status"))  # the first program is still running
         self.assertEqual(d.find_all("//dialog[@open]"), [])
+
+        # Idle connections on the program's socket neither hold a later launch up nor make it
+        # start a window of its own: it still hands over, at once, and ends with 0.
+        path = os.path.join(app.env["XDG_RUNTIME_DIR"], "com.vantile.app.sock")
+        idle = []
+        try:
+            for _ in range(9):
+                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                s.connect(path)
+                idle.append(s)
+            proc, took = self.launch_again(uno)
+            self.assertEqual(proc.returncode, 0, proc.stderr)
+            self.assertLess(took, 5)
+            wait_until(
+                "the project handed over past the idle connections",
+                lambda: d.prop(d.find(e.NAME_FIELD), "value") == "Primero",
+            )
+        finally:
+            for s in idle:
+                s.close()
+        self.assertEqual(app.pid(), first)
+        self.assertIsNone(app.read("status"))
+        self.assertTrue(os.path.exists(path))  # still the first program's socket

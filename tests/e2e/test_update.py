@@ -6,6 +6,7 @@ import hashlib
 import json
 import os
 import queue
+import socket
 import subprocess
 
 from local_https import Handler, LocalHttps
@@ -81,21 +82,32 @@ class Update(Journey):
             )
             # Never read: the bulk of a real package, exactly four pieces in all.
             f.write(script + "#" * (4 * PIECE - len(script) - 1) + "\n")
-        subprocess.run(
-            ["minisign", "-S", "-s", sec, "-m", package, "-t", "vantile " + VERSION],
-            check=True,
-            capture_output=True,
-        )
+        self.secret_key, self.package_file = sec, package
+        signature = self.sign("vantile " + VERSION)
         with open(package, "rb") as f:
             self.package = f.read()
-        with open(package + ".minisig", "rb") as f:
-            signature = base64.b64encode(f.read()).decode()
         with open(pub, "rb") as f:
             pubkey = base64.b64encode(f.read()).decode()
         self.state = {"package": self.package, "signature": signature}
         self.server = LocalHttps(keys, UpdateServer, self.state)
         self.addCleanup(self.server.stop)
         self.args = ["--test-update-pubkey=" + pubkey, *self.server.switches]
+
+    def sign(self, comment):
+        """The package's signature, base64, with `comment` as its trusted (signed) comment."""
+        subprocess.run(
+            ["minisign", "-S", "-s", self.secret_key, "-m", self.package_file, "-t", comment],
+            check=True,
+            capture_output=True,
+        )
+        with open(self.package_file + ".minisig", "rb") as f:
+            return base64.b64encode(f.read()).decode()
+
+    def failure_line(self):
+        """The about dialog's line for the last failed check or update."""
+        self.press("Créditos y licencias")
+        line = self.wait_for("//dialog[@open]//p[starts-with(normalize-space(),'No se pudo')]")
+        return " ".join(self.d.prop(line, "textContent").split())
 
     def shot(self, name):
         if SHOTS:
@@ -195,12 +207,10 @@ class Update(Journey):
 
         self.press("Actualizar")
         self.gone(BANNER)
-        self.press("Créditos y licencias")
-        line = self.wait_for("//dialog[@open]//p[starts-with(normalize-space(),'No se pudo')]")
+        line = self.failure_line()
         self.shot("refused")
         self.assertEqual(
-            " ".join(d.prop(line, "textContent").split()),
-            "No se pudo comprobar si hay actualizaciones. la firma del paquete no es válida",
+            line, "No se pudo comprobar si hay actualizaciones. la firma del paquete no es válida"
         )
         self.assertIn(("GET", "updates.vantile.app", PACKAGE_PATH), self.server.requests)
         self.assertEqual(digest(self.binary), before)
@@ -211,3 +221,37 @@ class Update(Journey):
         app.kill()
         self.offered(first_run=False)
         self.assertIsNone(app.read("started-with"))
+
+    def test_an_older_signed_package_replayed_as_the_new_version_is_refused(self):
+        """A genuine package of an older version, offered again as 0.2.0, installs nothing."""
+        app = self.app
+        before = digest(self.binary)
+        self.state["signature"] = self.sign("vantile 0.1.2")
+        self.offered()
+        self.press("Actualizar")
+        self.gone(BANNER)
+        self.assertEqual(
+            self.failure_line(),
+            "No se pudo comprobar si hay actualizaciones. "
+            "el paquete firmado no es el de la versión %s anunciada" % VERSION,
+        )
+        self.assertIn(("GET", "updates.vantile.app", PACKAGE_PATH), self.server.requests)
+        self.assertEqual(digest(self.binary), before)
+        self.assertEqual(self.leftovers(), [])
+        self.assertIsNone(app.read("status"))
+
+    def test_a_check_that_cannot_reach_the_server_says_so_in_spanish(self):
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            closed = s.getsockname()[1]
+        args = [a for a in self.args if not a.startswith("--test-connect-to=")]
+        self.app.launch(*args, "--test-connect-to=::127.0.0.1:%d" % closed)
+        self.skip_tour()
+        self.press("Créditos y licencias")
+        self.press("Buscar actualizaciones")
+        line = self.wait_for("//dialog[@open]//p[starts-with(normalize-space(),'No se pudo')]")
+        self.shot("unreachable")
+        self.assertEqual(
+            " ".join(self.d.prop(line, "textContent").split()),
+            "No se pudo comprobar si hay actualizaciones. updates.vantile.app no acepta la conexión",
+        )

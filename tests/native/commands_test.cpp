@@ -151,8 +151,7 @@ TEST_F(Commands, EachCommandAnswersAndBadArgumentsAreRefusedByName) {
       // A NUL would cut the key short in the store: "a\0b" must not become "a".
       {"secret_set", R"({"key":"a\u0000b","value":"v"})",
        refused("No se pudo acceder a «a" + std::string(1, '\0') +
-               "b» en el llavero: Platform secure storage failure: la clave contiene un carácter "
-               "nulo")},
+               "b» en el llavero: la clave contiene un carácter nulo")},
       // Names are compared exactly.
       {"Allow_project_file", R"({"path":"/a.vantile"})",
        refused("Command Allow_project_file not found")},
@@ -436,10 +435,10 @@ TEST_F(Commands, SecretCommandsAnswerFromTheMainThreadAfterTheStoreCall) {
   EXPECT_EQ(answer("secret_delete", R"({"key":"google-refresh-token"})"), kNull);
   EXPECT_EQ(answer("secret_get", R"({"key":"google-refresh-token"})"), kNull);
 
-  store->fail_with("Couldn't access platform secure storage: no bus");
+  store->fail_with(secrets::unreachable_description());
   EXPECT_EQ(answer("secret_set", R"({"key":"k","value":"v"})"),
-            refused("No se pudo acceder a «k» en el llavero: Couldn't access platform secure "
-                    "storage: no bus"));
+            refused("No se pudo acceder a «k» en el llavero: no hay ningún llavero disponible en "
+                    "el escritorio"));
 }
 
 TEST_F(Commands, WorkThatEndsAbnormallyIsAnsweredWithTheRuntimeDescription) {

@@ -1,17 +1,22 @@
 // The HTTP service and the updater against a local HTTPS server whose certificate authority is
 // made for the run; the test build routes the real host names to it.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 
 #include "http_module.hpp"
+#include "messages.hpp"
 #include "minisign.hpp"
 #include "test_support.hpp"
 #include "updater.hpp"
 
+#include <curl/curl.h>
 #include <sodium.h>
 
 using namespace vantile;
@@ -220,9 +225,40 @@ TEST(HttpService, ABodyAboveTheBoundFailsTheSendAndOneWithinItArrivesWhole) {
   HttpHarness h(settings);
   auto over = h.send("https://api.deezer.com/big?bytes=100001");
   EXPECT_EQ(over.status, 400);
-  EXPECT_EQ(over.body, "la respuesta es demasiado grande");
+  EXPECT_EQ(over.body, "La respuesta de api.deezer.com es demasiado grande");
   Json within = support::json_of(h.send("https://api.deezer.com/big?bytes=100000"));
   EXPECT_EQ(h.body(within).size(), 100000u);
+}
+
+TEST(HttpService, ABodyWithoutALengthIsCutAtTheBoundAndASinkKeepsNothingInMemory) {
+  HttpSettings settings = LocalServer::get().settings();
+  settings.max_body_bytes = std::size_t{1} << 20;
+  std::atomic<bool> cancelled{false};
+  std::size_t sunk = 0;
+  HttpRequest request;
+  request.url = "https://api.deezer.com/endless?bytes=" + std::to_string(std::size_t{256} << 20);
+  request.sink = [&](const std::uint8_t*, std::size_t n) {
+    sunk += n;
+    return true;
+  };
+  auto identity = [](const std::string& url) { return url; };
+  auto start = std::chrono::steady_clock::now();
+  try {
+    (void)http_perform(request, identity, settings, cancelled);
+    ADD_FAILURE() << "an endless body was accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "La respuesta de api.deezer.com es demasiado grande");
+  }
+  // Stopped at the bound, long before the server had sent it all.
+  EXPECT_LE(sunk, settings.max_body_bytes);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+  request.url = "https://api.deezer.com/endless?bytes=300000";
+  sunk = 0;
+  HttpResponse r = http_perform(request, identity, settings, cancelled);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(sunk, 300000u);
+  EXPECT_TRUE(r.body.empty());
 }
 
 TEST(HttpService, ASilentServerFailsTheCallInsteadOfHangingIt) {
@@ -275,6 +311,101 @@ TEST(HttpService, CancelAndAGonePageStillAnswerEveryPendingSendOnce) {
   EXPECT_EQ(h.call("plugin:http|fetch_send", {{"rid", rid3}}).body, "petición cancelada");
 }
 
+TEST(Messages, EveryLibcurlCodeAndSystemErrorReadsInSpanish) {
+  const std::string host = "updates.vantile.app";
+  struct Case {
+    int code;
+    std::string text;
+  };
+  const Case cases[] = {
+      {CURLE_COULDNT_RESOLVE_HOST, "No se encuentra " + host + ": revisa la conexión a internet"},
+      {CURLE_COULDNT_CONNECT, host + " no acepta la conexión"},
+      {CURLE_OPERATION_TIMEDOUT, host + " no responde"},
+      {CURLE_PEER_FAILED_VERIFICATION, "El certificado de " + host + " no es de confianza"},
+      {CURLE_SSL_CONNECT_ERROR, "No se pudo abrir una conexión segura con " + host},
+      {CURLE_TOO_MANY_REDIRECTS, host + " redirige demasiadas veces"},
+      {CURLE_FILESIZE_EXCEEDED, "La respuesta de " + host + " es demasiado grande"},
+      {CURLE_ABORTED_BY_CALLBACK, "petición cancelada"},
+      {CURLE_UNKNOWN_OPTION, "No se pudo hablar con " + host + " (error 48 de libcurl)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(messages::network_failure(c.code, host), c.text);
+  for (int code = 1; code < CURL_LAST; ++code) {
+    std::string text = messages::network_failure(code, host);
+    EXPECT_EQ(support::english_in(text), "") << code << ": " << text;
+    if (code != CURLE_ABORTED_BY_CALLBACK) {
+      EXPECT_NE(text.find(host), std::string::npos) << code;
+    }
+  }
+  EXPECT_EQ(messages::network_failure(CURLE_OPERATION_TIMEDOUT, ""), "el servidor no responde");
+  EXPECT_EQ(messages::file_failure("leer", "/a/b.png", ENOENT),
+            "No se pudo leer /a/b.png: no existe");
+  EXPECT_EQ(messages::errno_text(EACCES), "no tienes permiso");
+  EXPECT_EQ(messages::errno_text(4095), "error 4095 del sistema");
+  for (int code = 1; code < 134; ++code) {
+    EXPECT_EQ(support::english_in(messages::errno_text(code)), "") << code;
+  }
+}
+
+TEST(HttpService, NetworkFailuresReachThePageInSpanishNamingTheHost) {
+  const LocalServer& server = LocalServer::get();
+  int closed_port = 0;
+  {
+    // A port that was just free: nothing listens there.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    closed_port = ntohs(a.sin_port);
+    ::close(fd);
+  }
+  HttpSettings refused = server.settings();
+  refused.connect_to = {"::127.0.0.1:" + std::to_string(closed_port)};
+  // An authority of its own, which did not sign the server's certificate.
+  TempDir other;
+  ASSERT_TRUE(support::sh("cd " + other.path() +
+                          " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out "
+                          "ca.pem -days 1 -subj /CN=Otra >/dev/null 2>&1"));
+  HttpSettings untrusted = server.settings();
+  untrusted.ca_file = other / "ca.pem";
+  HttpSettings one_hop = server.settings();
+  one_hop.max_redirects = 1;
+  struct Case {
+    const char* name;
+    HttpSettings settings;
+    std::string url;
+    std::string message;
+  };
+  const std::string twice = "https://api.deezer.com/redirect?to=%2Fredirect%3Fto%3D%252Fecho";
+  const Case cases[] = {
+      {"refused", refused, "https://api.deezer.com/x", "api.deezer.com no acepta la conexión"},
+      {"untrusted", untrusted, "https://api.deezer.com/x",
+       "El certificado de api.deezer.com no es de confianza"},
+      {"silent", server.settings(), "https://itunes.apple.com/stall",
+       "itunes.apple.com no responde"},
+      {"redirects", one_hop, twice, "api.deezer.com redirige demasiadas veces"},
+  };
+  for (const auto& c : cases) {
+    HttpHarness h(c.settings);
+    auto r = h.send(c.url);
+    EXPECT_EQ(r.body, c.message) << c.name;
+    EXPECT_EQ(support::english_in(r.body), "") << c.name;
+  }
+
+  // The about dialog's failed check: what the updater answers when its server is not there.
+  UpdaterSettings s;
+  s.endpoint = "https://updates.vantile.app/update/{{target}}/{{arch}}/{{current_version}}";
+  s.current_version = "0.1.3";
+  s.http = refused;
+  ModuleHarness h(authority());
+  h.bridge.add_module(
+      std::make_shared<UpdaterModule>(s, h.main, [](std::uint64_t, const Json&) {}));
+  auto checked = h.call("plugin:updater|check", Json::object());
+  EXPECT_EQ(checked.body, "updates.vantile.app no acepta la conexión");
+}
+
 // A key pair and signatures made with minisign for the run.
 struct Signer {
   TempDir dir;
@@ -293,10 +424,10 @@ struct Signer {
     pubkey_b64 = b64.c_str();
     key_ = d + "/" + name + ".key";
   }
-  // The .minisig text of `file`.
-  std::string sign(const std::string& file) const {
-    if (!support::sh("minisign -S -s " + key_ + " -m " + file + " -x " + file +
-                     ".minisig -t vantile </dev/null >/dev/null 2>&1")) {
+  // The .minisig text of `file`, whose trusted comment names the version it is.
+  std::string sign(const std::string& file, const std::string& comment = "vantile 0.2.0") const {
+    if (!support::sh("minisign -S -s " + key_ + " -m " + file + " -x " + file + ".minisig -t '" +
+                     comment + "' </dev/null >/dev/null 2>&1")) {
       throw std::runtime_error("minisign -S failed");
     }
     return support::read_text(file + ".minisig");
@@ -326,18 +457,20 @@ struct UpdaterHarness : ModuleHarness {
   }
 };
 
-// Publishes `package` as version 0.2.0 with `signature` on the local update server.
-void publish(const std::string& package, const std::string& signature) {
+// Publishes `package` as `version` with `signature` on the local update server, at `url`.
+void publish(const std::string& package, const std::string& signature,
+             const std::string& version = "0.2.0",
+             const std::string& url = "https://updates.vantile.app/pkg") {
   const std::string root = LocalServer::get().root();
   std::filesystem::create_directories(root + "/update/linux/x86_64");
   support::write_text(root + "/pkg", package);
   std::vector<std::uint8_t> sig(signature.begin(), signature.end());
   std::string b64(sig.size() * 2 + 4, '\0');
   sodium_bin2base64(b64.data(), b64.size(), sig.data(), sig.size(), sodium_base64_VARIANT_ORIGINAL);
-  Json answer = {{"version", "0.2.0"},
+  Json answer = {{"version", version},
                  {"notes", "Novedades"},
                  {"pub_date", "2026-12-01T00:00:00Z"},
-                 {"url", "https://updates.vantile.app/pkg"},
+                 {"url", url},
                  {"signature", b64.c_str()}};
   support::write_text(root + "/update/linux/x86_64/0.1.3", answer.dump());
 }
@@ -403,6 +536,110 @@ TEST(Updater, ABadSignatureChangesNothing) {
     Json found = support::json_of(h.call("plugin:updater|check", Json::object()));
     auto r = h.call("plugin:updater|download_and_install", {{"rid", found["rid"]}, {"onEvent", 7}});
     EXPECT_EQ(r.status, 400) << c.name;
+    EXPECT_EQ(support::read_text(h.program), "old program") << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.install.path()), {}), 1)
+        << c.name;
+  }
+}
+
+TEST(Updater, OnlyThePackageSignedAsTheAnnouncedVersionIsInstalled) {
+  Signer signer;
+  const std::string package(2000, 'V');
+  const std::string file = LocalServer::get().dir() / "versioned";
+  support::write_text(file, package);
+  std::string tampered_comment = signer.sign(file, "vantile 0.1.2");
+  tampered_comment.replace(tampered_comment.find("vantile 0.1.2"), 13, "vantile 0.2.0");
+  struct Case {
+    const char* name;
+    std::string signature;
+    const char* refusal;  // nullptr: installed
+  };
+  const Case cases[] = {
+      {"the announced version", signer.sign(file, "vantile 0.2.0"), nullptr},
+      {"an older package replayed", signer.sign(file, "vantile 0.1.2"),
+       "el paquete firmado no es el de la versión 0.2.0 anunciada"},
+      {"the running version replayed", signer.sign(file, "vantile 0.1.3"),
+       "el paquete firmado no es el de la versión 0.2.0 anunciada"},
+      {"no version signed", signer.sign(file, "vantile"),
+       "el paquete firmado no es el de la versión 0.2.0 anunciada"},
+      {"minisign's own comment", signer.sign(file, "timestamp:1	file:versioned"),
+       "el paquete firmado no es el de la versión 0.2.0 anunciada"},
+      {"a prefix only", signer.sign(file, "vantile 0.2.0.1"),
+       "el paquete firmado no es el de la versión 0.2.0 anunciada"},
+      {"the comment changed after signing", tampered_comment,
+       "el comentario de la firma no es válido"},
+  };
+  for (const auto& c : cases) {
+    publish(package, c.signature);
+    UpdaterHarness h(signer.pubkey_b64);
+    Json found = support::json_of(h.call("plugin:updater|check", Json::object()));
+    ASSERT_EQ(found["version"], "0.2.0") << c.name;
+    auto r = h.call("plugin:updater|download_and_install", {{"rid", found["rid"]}, {"onEvent", 7}});
+    h.main->run_all();
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(r.status, 200) << c.name << ": " << r.body;
+      EXPECT_EQ(support::read_text(h.program), package) << c.name;
+    } else {
+      EXPECT_EQ(r.body, c.refusal) << c.name;
+      EXPECT_EQ(support::read_text(h.program), "old program") << c.name;
+      for (const auto& e : h.events) EXPECT_NE(e["event"], "Finished") << c.name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.install.path()), {}), 1)
+        << c.name;
+  }
+}
+
+TEST(Updater, APackageAboveTheBoundOrOutsideTheUpdateServerChangesNothing) {
+  Signer signer;
+  const std::string package(300000, 'B');
+  const std::string file = LocalServer::get().dir() / "bounded";
+  support::write_text(file, package);
+  const std::string signature = signer.sign(file);
+  struct Case {
+    const char* name;
+    std::string url;
+    std::size_t bound;
+    const char* refusal;
+    bool at_check;
+  };
+  const std::string far = std::to_string(std::size_t{256} << 20);
+  const Case cases[] = {
+      {"announced above the bound", "https://updates.vantile.app/pkg", 100000,
+       "La respuesta de updates.vantile.app es demasiado grande", false},
+      {"sent without a length, past the bound", "https://updates.vantile.app/endless?bytes=" + far,
+       1 << 20, "La respuesta de updates.vantile.app es demasiado grande", false},
+      {"on another host", "https://api.deezer.com/pkg", 1 << 30,
+       "dirección fuera del servidor de actualizaciones: https://api.deezer.com/pkg", true},
+      {"redirected to another host",
+       "https://updates.vantile.app/redirect?to=https://api.deezer.com/pkg", 1 << 30,
+       "dirección fuera del servidor de actualizaciones: https://api.deezer.com/pkg", false},
+  };
+  for (const auto& c : cases) {
+    publish(package, signature, "0.2.0", c.url);
+    UpdaterHarness h(signer.pubkey_b64);
+    auto r = h.call("plugin:updater|check", Json::object());
+    if (c.at_check) {
+      EXPECT_EQ(r.body, c.refusal) << c.name;
+      continue;
+    }
+    Json found = support::json_of(r);
+    ASSERT_TRUE(found.is_object()) << c.name;
+    // The harness's settings are taken when it is made: a smaller bound needs its own.
+    UpdaterSettings s;
+    s.endpoint = "https://updates.vantile.app/update/{{target}}/{{arch}}/{{current_version}}";
+    s.pubkey = signer.pubkey_b64;
+    s.current_version = "0.1.3";
+    s.install_path = h.program;
+    s.http = LocalServer::get().settings();
+    s.http.max_body_bytes = c.bound;
+    ModuleHarness bounded(authority());
+    bounded.bridge.add_module(
+        std::make_shared<UpdaterModule>(s, bounded.main, [](std::uint64_t, const Json&) {}));
+    Json again = support::json_of(bounded.call("plugin:updater|check", Json::object()));
+    auto installed = bounded.call("plugin:updater|download_and_install",
+                                  {{"rid", again["rid"]}, {"onEvent", 7}});
+    bounded.main->run_all();
+    EXPECT_EQ(installed.body, c.refusal) << c.name;
     EXPECT_EQ(support::read_text(h.program), "old program") << c.name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.install.path()), {}), 1)
         << c.name;

@@ -7,6 +7,7 @@ Prints its port on the first line, then serves until killed:
   /echo                          answers the request's headers and method as JSON
   /stall                         sends its headers, then nothing for a minute
   /big?bytes=<n>                 answers n bytes
+  /endless?bytes=<n>             answers n bytes without announcing a length
   anything else                  the file of that path under <root>; 204 when it is missing
                                  and <root>/<path>.204 exists; else 404
 """
@@ -57,6 +58,19 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.flush()
             time.sleep(60)
+        elif url.path == "/endless":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            left = int(query.get("bytes", "1000"))
+            try:
+                while left > 0:
+                    piece = min(left, 65536)
+                    self.wfile.write(b"x" * piece)
+                    left -= piece
+            except OSError:
+                pass  # the client stopped reading
+            self.close_connection = True
         elif url.path == "/big":
             self.send(200, b"x" * int(query.get("bytes", "1000")))
         else:

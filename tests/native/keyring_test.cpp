@@ -92,8 +92,7 @@ TEST(Keyring, LimitsAreCheckedBeforeTheStoreIsCalled) {
   EXPECT_EQ(failure_of(secret_set(store, "limite", full)), "ok");
   EXPECT_EQ(failure_of(secret_set(store, "limite", astral_full)), "ok");
   const std::string value_message =
-      "No se pudo acceder a «limite» en el llavero: Attribute 'password encoded as UTF-16' is "
-      "longer than platform limit of 2560 chars";
+      "No se pudo acceder a «limite» en el llavero: el valor ocupa más de 2560 bytes en UTF-16";
   EXPECT_EQ(failure_of(secret_set(store, "limite", full + "b")), value_message);
   EXPECT_EQ(failure_of(secret_set(store, "limite", astral_full + "b")), value_message);
   EXPECT_EQ(lookup("limite"), astral_full) << "the entry stored before stays";
@@ -103,9 +102,8 @@ TEST(Keyring, LimitsAreCheckedBeforeTheStoreIsCalled) {
   EXPECT_EQ(failure_of(secret_set(store, key513, "v")), "ok");
   EXPECT_EQ(got(store, key513), "value: v");
   EXPECT_EQ(failure_of(secret_delete(store, key513)), "ok");
-  const std::string key_message = "No se pudo acceder a «" + key514 +
-                                  "» en el llavero: Attribute 'user' is longer than platform "
-                                  "limit of 513 chars";
+  const std::string key_message =
+      "No se pudo acceder a «" + key514 + "» en el llavero: la clave ocupa más de 513 bytes";
   EXPECT_EQ(got(store, key514), "failure: " + key_message);
   EXPECT_EQ(failure_of(secret_set(store, key514, "v")), key_message);
   EXPECT_EQ(failure_of(secret_delete(store, key514)), key_message);
@@ -117,9 +115,8 @@ TEST(Keyring, AKeyWithANulNeverReachesTheEntryBeforeIt) {
   const std::string key = "google-refresh-token";
   const std::string tricked = key + std::string(1, '\0') + "x";
   ASSERT_EQ(failure_of(secret_set(store, key, "el-bueno")), "ok");
-  const std::string message = "No se pudo acceder a «" + tricked +
-                              "» en el llavero: Platform secure storage failure: la clave "
-                              "contiene un carácter nulo";
+  const std::string message =
+      "No se pudo acceder a «" + tricked + "» en el llavero: la clave contiene un carácter nulo";
   EXPECT_EQ(got(store, tricked), "failure: " + message);
   EXPECT_EQ(failure_of(secret_set(store, tricked, "el-malo")), message);
   EXPECT_EQ(failure_of(secret_delete(store, tricked)), message);
@@ -135,7 +132,7 @@ TEST(Keyring, AnEntryThatIsNotTextFailsToRead) {
                 .status,
             0);
   EXPECT_EQ(got(store, "ajeno"),
-            "failure: No se pudo acceder a «ajeno» en el llavero: Data is not UTF-8 encoded");
+            "failure: No se pudo acceder a «ajeno» en el llavero: lo guardado no es texto");
 }
 
 // Run with no session bus at all: the commands fail and nothing is written anywhere.
@@ -144,8 +141,8 @@ TEST(NoKeyring, EveryCommandFailsAndNothingIsWritten) {
   ASSERT_NE(home, nullptr);
   KeyringSecretStore store;
   const std::string prefix =
-      "No se pudo acceder a «google-refresh-token» en el llavero: Couldn't access platform "
-      "secure storage: ";
+      "No se pudo acceder a «google-refresh-token» en el llavero: no hay ningún llavero "
+      "disponible en el escritorio";
   for (int i = 0; i < 2; ++i) {
     std::string set = failure_of(secret_set(store, "google-refresh-token", "secreto"));
     EXPECT_EQ(set.rfind(prefix, 0), 0U) << set;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -181,6 +182,39 @@ TEST(Oauth, AnErrorRedirectIsAcceptedToo) {
   EXPECT_EQ(url_of(waited), "http://127.0.0.1/?error=access_denied&state=abc");
 }
 
+TEST(Oauth, IdleAndSlowConnectionsDoNotHoldUpTheRedirect) {
+  oauth::OauthState state;
+  std::uint16_t port = start(state);
+  auto waited = wait_async(state, 60);
+  // Six that send nothing, and one that sends a byte at a time and would never end its line.
+  std::vector<int> idle;
+  for (int i = 0; i < 6; ++i) idle.push_back(connect_to(port));
+  int slow = connect_to(port);
+  std::atomic<bool> stop{false};
+  std::thread dribble([slow, &stop] {
+    for (int i = 0; i < 70 && !stop; ++i) {
+      send_text(slow, "G");
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  std::this_thread::sleep_for(200ms);
+  auto began = Clock::now();
+  int good = connect_to(port);
+  send_text(good, request("GET /oauth?code=1 HTTP/1.1"));
+  EXPECT_EQ(read_answer(good), kOk);
+  EXPECT_EQ(url_of(waited), "http://127.0.0.1/oauth?code=1");
+  EXPECT_LT(Clock::now() - began, 1s);
+  // The wait's end answers the others too.
+  for (int fd : idle) {
+    EXPECT_EQ(read_answer(fd, 2s), kNotFound);
+    ::close(fd);
+  }
+  stop = true;
+  dribble.join();
+  ::close(slow);
+  ::close(good);
+}
+
 TEST(Oauth, SilentAndSlowClientsAreAnsweredWithinTheReceiveTimeout) {
   oauth::OauthState state;
   std::uint16_t port = start(state);
@@ -188,22 +222,22 @@ TEST(Oauth, SilentAndSlowClientsAreAnsweredWithinTheReceiveTimeout) {
   auto waited = wait_async(state, 60);
   int silent = connect_to(port);
   int slow = connect_to(port);
-  int good = connect_to(port);
-  // The slow one sends a byte a second and would never finish its line.
   std::thread dribble([slow] {
     for (int i = 0; i < 7; ++i) {
       send_text(slow, "G");
       std::this_thread::sleep_for(1s);
     }
   });
-  send_text(good, request("GET /oauth?code=1 HTTP/1.1"));
-  EXPECT_EQ(url_of(waited), "http://127.0.0.1/oauth?code=1");
-  auto took = Clock::now() - began;
-  // Two connections of at most 5 s each come first; the wait did not end on either.
-  EXPECT_GE(took, 9s);
-  EXPECT_LT(took, 12s);
+  // Each gets the 404 answer once its 5 s are up; the wait goes on.
   EXPECT_EQ(read_answer(silent), kNotFound);
+  EXPECT_EQ(read_answer(slow).substr(0, kNotFound.size()), kNotFound);
+  auto took = Clock::now() - began;
+  EXPECT_GE(took, 5s);
+  EXPECT_LT(took, 7s);
+  int good = connect_to(port);
+  send_text(good, request("GET /oauth?code=1 HTTP/1.1"));
   EXPECT_EQ(read_answer(good), kOk);
+  EXPECT_EQ(url_of(waited), "http://127.0.0.1/oauth?code=1");
   dribble.join();
   ::close(silent);
   ::close(slow);
@@ -301,7 +335,7 @@ TEST(Oauth, ABrokenLockFailsEveryCommandAndLeavesTheSlotAlone) {
 }
 
 TEST(Oauth, SystemErrorsCarryTheirCode) {
-  EXPECT_EQ(oauth::os_error(ECONNREFUSED), "Connection refused (os error 111)");
+  EXPECT_EQ(oauth::os_error(ECONNREFUSED), "la conexión fue rechazada (error 111 del sistema)");
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The file-system, store, dialog, opener and single-instance services through the bridge,
 // with the real permission list; and the bounds every JSON from outside is read with.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <clocale>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -90,7 +95,7 @@ TEST(FsService, WritesReadsListsRenamesAndRemovesInsideTheDataFolder) {
   EXPECT_FALSE(std::filesystem::exists(h.data + "/projects"));
   auto gone = h.local("read_file", "projects/p1/doc.json");
   EXPECT_EQ(gone.status, 400);
-  EXPECT_NE(gone.body.find("no se pudo leer"), std::string::npos);
+  EXPECT_NE(gone.body.find("No se pudo leer"), std::string::npos);
 }
 
 TEST(FsService, RefusesPathsOutsideTheScopeWhateverTheirText) {
@@ -284,7 +289,7 @@ TEST(StoreService, AFailingRenameLeavesTheOldFileWholeAndNoTemporaryFile) {
   h.renames_to_fail = 1;
   auto failed = h.call("plugin:store|save", {{"rid", id}});
   EXPECT_EQ(failed.status, 400);
-  EXPECT_NE(failed.body.find("no se pudo guardar"), std::string::npos) << failed.body;
+  EXPECT_NE(failed.body.find("No se pudo guardar"), std::string::npos) << failed.body;
   EXPECT_EQ(support::read_text(h.dir / "drive.json"), R"({"carpeta":"vieja"})");
   EXPECT_FALSE(std::filesystem::exists(h.dir / "drive.json.tmp"));
   EXPECT_EQ(h.call("plugin:store|save", {{"rid", id}}).status, 200);
@@ -427,6 +432,41 @@ TEST(UrlParsing, IsTheSameUnderAnyLocale) {
   EXPECT_TRUE(manifest::parse_url("https://[::1]:8443/"));
 }
 
+TEST(FsService, FailuresNameThePathAndReadInSpanish) {
+  FsHarness h;
+  const std::string d = h.data;
+  ASSERT_EQ(h.local("mkdir", "hecha").status, 200);
+  auto write_into_nothing = h.call(
+      "plugin:fs|write_file",
+      {{"path", "falta/a.json"}, {"options", {{"baseDir", "AppLocalData"}}}}, std::string("{}"));
+  struct Case {
+    const char* name;
+    BridgeResponse got;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"read", h.local("read_file", "falta.png"), "No se pudo leer " + d + "/falta.png: no existe"},
+      {"read a folder", h.local("read_file", "hecha"),
+       "No se pudo leer " + d + "/hecha: es una carpeta"},
+      {"write", write_into_nothing, "No se pudo escribir " + d + "/falta/a.json: no existe"},
+      {"mkdir", h.local("mkdir", "hecha"), "No se pudo crear " + d + "/hecha: ya existe"},
+      {"read_dir", h.local("read_dir", "falta"),
+       "No se pudo leer la carpeta " + d + "/falta: no existe"},
+      {"remove", h.local("remove", "falta"), "No se pudo borrar " + d + "/falta: no existe"},
+      {"rename",
+       h.call(
+           "plugin:fs|rename",
+           {{"oldPath", "falta"},
+            {"newPath", "otra"},
+            {"options", {{"oldPathBaseDir", "AppLocalData"}, {"newPathBaseDir", "AppLocalData"}}}}),
+       "No se pudo renombrar " + d + "/falta: no existe"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.got.body, c.message) << c.name;
+    EXPECT_EQ(support::english_in(c.got.body), "") << c.name;
+  }
+}
+
 TEST(SingleInstance, ALaterLaunchHandsItsArgumentsOverWithRelativePathsResolved) {
   TempDir dir;
   auto main = std::make_shared<ManualMainThread>();
@@ -471,6 +511,154 @@ TEST(SingleInstance, ALaterLaunchHandsItsArgumentsOverWithRelativePathsResolved)
   }
   EXPECT_FALSE(dropped.get());
   EXPECT_EQ(got.size(), 1u);
+}
+
+// A connection to `socket` from this user that may send `prefix` and then nothing; -1 when none.
+int idle_connection(const std::string& socket, const std::string& prefix = {}) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, socket.c_str(), socket.size() + 1);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  if (!prefix.empty()) (void)::send(fd, prefix.data(), prefix.size(), MSG_NOSIGNAL);
+  return fd;
+}
+
+// True once the other end has closed `fd` (reads give its end rather than waiting).
+bool closed_by_peer(int fd, int within_ms) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, within_ms) <= 0) return false;
+  char c = 0;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST(SingleInstance, IdleAndSlowConnectionsNeitherHoldUpALaterLaunchNorTakeTheSocket) {
+  TempDir dir;
+  auto main = std::make_shared<ManualMainThread>();
+  std::vector<LaunchRequest> got;
+  std::string socket = dir / "instance.sock";
+  InstanceListener listener(socket, main, [&](LaunchRequest r) { got.push_back(std::move(r)); });
+  // Nine that send nothing, one that stops inside the length, one that announces a body it
+  // never sends, and one that drips a byte at a time.
+  std::vector<int> idle;
+  idle.reserve(11);
+  for (int i = 0; i < 9; ++i) idle.push_back(idle_connection(socket));
+  idle.push_back(idle_connection(socket, std::string("\0\0", 2)));
+  idle.push_back(idle_connection(socket, std::string("\0\0\0\x40{", 5)));
+  int drip = idle_connection(socket, std::string("\0", 1));
+  for (int fd : idle) ASSERT_GE(fd, 0);
+  ASSERT_GE(drip, 0);
+
+  auto start = std::chrono::steady_clock::now();
+  auto handed = std::async(std::launch::async, [&] {
+    return offer_to_running_instance(socket, {{"vantile", "/p/b.vantile"}, "/"});
+  });
+  ASSERT_GT(main->wait_and_run(3000), 0u);
+  EXPECT_EQ(handed.get(), Handover::handed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].args.back(), "/p/b.vantile");
+
+  // Each is closed once its message is late, however slowly it goes on sending.
+  bool drip_closed = false;
+  for (int i = 0; i < 40 && !drip_closed; ++i) {
+    (void)::send(drip, "\0", 1, MSG_NOSIGNAL);
+    drip_closed = closed_by_peer(drip, 100);
+  }
+  EXPECT_TRUE(drip_closed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+  for (int fd : idle) {
+    EXPECT_TRUE(closed_by_peer(fd, 3000));
+    ::close(fd);
+  }
+  ::close(drip);
+
+  // While this instance lives, nobody else can become the instance nor replace its socket.
+  EXPECT_THROW(InstanceListener(socket, main, [](const LaunchRequest&) {}), InstanceRunning);
+  auto again = std::async(std::launch::async, [&] {
+    return hand_to_running_instance(socket, {{"vantile"}, "/"});
+  });
+  main->wait_and_run(3000);
+  EXPECT_TRUE(again.get());
+  EXPECT_EQ(got.size(), 2u);
+}
+
+// Only what the single-instance service uses of an application: its main thread.
+class MainOnlyApp final : public AppHandle {
+ public:
+  std::shared_ptr<ManualMainThread> main = std::make_shared<ManualMainThread>();
+  const manifest::Context& context() const override { throw std::logic_error("unused"); }
+  void exit(int) override {}
+  void emit(std::string_view, const Json&) override {}
+  bool focus_window(std::string_view) override { return true; }
+  std::shared_ptr<MainThread> main_thread() override { return main; }
+  void call_page(std::uint64_t, const Json&) override {}
+};
+
+TEST(SingleInstance, ALaterLaunchReplacesOnlyASocketThatNoInstanceHolds) {
+  TempDir dir;
+  std::string socket = dir / "instance.sock";
+  // Something that is no instance sits on the socket: it takes connections and drops them.
+  int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, socket.c_str(), socket.size() + 1);
+  ASSERT_EQ(::bind(squatter, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(squatter, 8), 0);
+  std::thread dropper([squatter] {
+    for (int fd; (fd = ::accept(squatter, nullptr, nullptr)) >= 0;) ::close(fd);
+  });
+  std::vector<int> exits;
+  std::vector<LaunchRequest> got;
+  MainOnlyApp app;
+  SingleInstanceService first([&](AppHandle&, const LaunchRequest& r) { got.push_back(r); },
+                              {"vantile"}, socket, [&](int code) { exits.push_back(code); });
+  first.setup(app);
+  ::shutdown(squatter, SHUT_RDWR);
+  dropper.join();
+  ::close(squatter);
+  EXPECT_TRUE(exits.empty());  // it became the instance, in the squatter's place
+
+  // A later launch hands over to it and ends with 0; its socket stays the first one's.
+  MainOnlyApp later_app;
+  std::future<void> later = std::async(std::launch::async, [&] {
+    SingleInstanceService later_service([](AppHandle&, const LaunchRequest&) {},
+                                        {"vantile", "/p/c.vantile"}, socket,
+                                        [&](int code) { exits.push_back(code); });
+    later_service.setup(later_app);
+  });
+  app.main->wait_and_run(5000);
+  later.get();
+  EXPECT_EQ(exits, std::vector<int>{0});
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].args.back(), "/p/c.vantile");
+}
+
+TEST(SingleInstance, ASocketLeftByAGoneInstanceIsTakenOver) {
+  TempDir dir;
+  auto main = std::make_shared<ManualMainThread>();
+  std::string socket = dir / "instance.sock";
+  // What a crash leaves: the socket file, bound once, that nobody listens on.
+  {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, socket.c_str(), socket.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+  }
+  EXPECT_EQ(offer_to_running_instance(socket, {{"vantile"}, "/"}), Handover::nobody);
+  int calls = 0;
+  InstanceListener listener(socket, main, [&](const LaunchRequest&) { ++calls; });
+  auto handed = std::async(std::launch::async, [&] {
+    return hand_to_running_instance(socket, {{"vantile"}, "/"});
+  });
+  main->wait_and_run(3000);
+  EXPECT_TRUE(handed.get());
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

@@ -115,6 +115,37 @@ struct ModuleHarness {
   std::shared_ptr<shell::ManualMainThread> main = std::make_shared<shell::ManualMainThread>();
 };
 
+// The English words of `message`, from those the system's, libcurl's and the keyring's own
+// descriptions are made of; empty when it reads as Spanish.
+inline std::string english_in(const std::string& message) {
+  static const char* const kWords[] = {
+      "the",     "not",        "could",      "couldn",    "cannot",     "can't",       "failed",
+      "failure", "file",       "such",       "directory", "permission", "denied",      "resolve",
+      "host",    "connection", "refused",    "timeout",   "timed",      "certificate", "peer",
+      "too",     "many",       "redirects",  "found",     "invalid",    "platform",    "storage",
+      "secure",  "attribute",  "longer",     "than",      "limit",      "encoded",     "access",
+      "unable",  "reset",      "broken",     "pipe",      "exists",     "empty",       "read-only",
+      "space",   "left",       "device",     "operation", "response",   "received",    "server",
+      "name",    "network",    "unreachable"};
+  std::string lowered;
+  for (char c : message) lowered += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  std::string found;
+  std::size_t i = 0;
+  while (i < lowered.size()) {
+    std::size_t j = i;
+    while (j < lowered.size() &&
+           ((lowered[j] >= 'a' && lowered[j] <= 'z') || lowered[j] == '\'' || lowered[j] == '-')) {
+      ++j;
+    }
+    std::string word = lowered.substr(i, j - i);
+    for (const char* w : kWords) {
+      if (word == w) found += (found.empty() ? "" : " ") + word;
+    }
+    i = j == i ? i + 1 : j;
+  }
+  return found;
+}
+
 inline shell::Json json_of(const shell::BridgeResponse& r) {
   if (r.status != 200) throw std::runtime_error("failed: " + r.body);
   return shell::Json::parse(r.body);

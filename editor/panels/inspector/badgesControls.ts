@@ -2,7 +2,7 @@ import { updateElementOp } from "../../canvas";
 import { PLATFORM_ICONS } from "../../catalog";
 import type { BadgeLayout, IconVariant, PlatformBadgesElement, PlatformId } from "../../model";
 import { BADGE_LAYOUT_LABELS, ICON_VARIANT_LABELS, PLATFORM_LABELS } from "../../model";
-import { platformPalette } from "../../render";
+import { defaultNameStyle, platformPalette } from "../../render";
 import { oneDecimalPercent } from "../format";
 import type { Control, SectionInput } from "./controls";
 import { optionsOf } from "./controls";
@@ -70,7 +70,13 @@ export function badgesControls(input: SectionInput<PlatformBadgesElement>): {
         kind: "switch",
         label: "Mostrar los nombres",
         value: element.showNames,
-        onChange: (showNames) => update({ showNames }),
+        // Names are drawn only in a style: the first switch-on gives one, in the same edit.
+        onChange: (showNames) =>
+          update(
+            showNames && element.labelStyle === null
+              ? { showNames, labelStyle: defaultNameStyle(element) }
+              : { showNames },
+          ),
       },
     ],
   };

@@ -9,6 +9,7 @@ import type {
   TextElement,
 } from "../../model";
 import { applyOperation, DEFAULT_IMAGE_EFFECTS, newId } from "../../model";
+import { badgeGrid, defaultNameStyle } from "../../render";
 import {
   control,
   labels,
@@ -403,6 +404,31 @@ describe("badges inspector", () => {
       row,
     ),
   );
+
+  it.each([
+    ["on, without a style: a default style comes in the same edit", null, true],
+    ["on, with a style: the style is kept", "own", true],
+    ["off: the style stays for the next time", "own", false],
+  ] as const)("names switched %s", (_name, style, on) => {
+    const own = { ...defaultNameStyle(sampleBadges()), fontWeight: 400 as const, fontSize: 0.03 };
+    const badges = { ...sampleBadges(), showNames: !on, labelStyle: style === null ? null : own };
+    const { input, edits } = sectionInput(projectWith(badges), badges);
+    const names = control(badgesControls(input).rest, "Mostrar los nombres");
+    (names.onChange as (v: boolean) => void)(on);
+    expect(edits).toHaveLength(1);
+    const after = updatedElement(edits[0]) as PlatformBadgesElement;
+    expect(after.showNames).toBe(on);
+    expect(after.labelStyle).toEqual(style === null ? defaultNameStyle(badges) : own);
+  });
+
+  it("gives default names a size that reads in the strip under the icons", () => {
+    const badges = sampleBadges();
+    const style = defaultNameStyle(badges);
+    const [cell] = badgeGrid(badges.box, badges.platforms, badges.layout, badges.gap, true);
+    expect(style).toMatchObject({ fontFamily: "Inter", autoFit: true, align: "center" });
+    expect(style.fontSize).toBeGreaterThan(0.3 * cell.label!.height);
+    expect(style.fontSize).toBeLessThan(cell.label!.height);
+  });
 
   it("shows no variant as chosen for the brand colours", () => {
     const brand = { ...sampleBadges(), iconVariant: "brand" as const };

@@ -1,5 +1,7 @@
-// The interface's own text is set in the same four Inter faces the artwork uses.
-import { FACE_URLS } from "../../skia";
+// The interface's own text is set in the same four Inter faces the artwork uses, and its emoji
+// in the same colour emoji face.
+import { EMOJI_FAMILY } from "../../catalog";
+import { EMOJI_FACE_URL, FACE_URLS } from "../../skia";
 
 export interface FontFace {
   readonly name: string;
@@ -31,10 +33,15 @@ export function preloadFonts(doc: Document = document): void {
   }
   const style = doc.createElement("style");
   style.dataset.vantile = "fuentes";
-  style.textContent = FONT_FACES.map(
+  const inter = FONT_FACES.map(
     (face) =>
       `@font-face { font-family: "Inter"; src: url("${face.url}") format("truetype"); ` +
       `font-weight: ${face.weight}; font-style: normal; font-display: block; }`,
-  ).join("\n");
+  );
+  // Not preloaded: the page asks for it only when a text holds a character Inter lacks.
+  const emoji =
+    `@font-face { font-family: "${EMOJI_FAMILY}"; src: url("${EMOJI_FACE_URL}") ` +
+    `format("truetype"); font-display: swap; }`;
+  style.textContent = [...inter, emoji].join("\n");
   doc.head.append(style);
 }

@@ -224,7 +224,8 @@ it("shows the about dialog with the version, the update line and the credits", a
     "CC-BY 4.0",
   ]);
   await about.getByRole("button", { name: "CC-BY 4.0" }).click();
-  await about.getByRole("button", { name: CREDITS[0].licencia }).click();
+  // The Inter row's button is the first of those bearing its licence's name.
+  await about.getByRole("button", { name: CREDITS[0].licencia }).first().click();
   await expect
     .poll(() => page.evaluate(() => window.__fake.openedUrls))
     .toEqual(["https://creativecommons.org/licenses/by/4.0/", CREDITS[0].url]);
