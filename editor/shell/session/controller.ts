@@ -69,7 +69,6 @@ import type {
   SyncStatus,
   UploadBinding,
 } from "./ports";
-import { ARTBOARD_EXPORT, CANVAS_EDITING, RELEASE_IMPORT } from "./wiring";
 import type { CopySelection, DriveSessionApi, DropPoint, SessionApi, SessionState } from "./types";
 
 export const THUMBNAIL_DELAY_MS = 4000;
@@ -93,9 +92,9 @@ export const INITIAL_SESSION_STATE: SessionState = Object.freeze({
 export interface SessionControllerOptions {
   host: PlatformHost<ExportRequest>;
   appVersion: string;
-  editing?: EditingHelpers;
-  importing?: ImportHelpers;
-  exporting?: ExportHelpers;
+  editing: EditingHelpers;
+  importing: ImportHelpers;
+  exporting: ExportHelpers;
   cloud?: CloudServices;
   packProject?: ProjectPacker;
   /** Timers of the thumbnail refresh and of the sessions' deferred writes. */
@@ -182,9 +181,9 @@ export class SessionController {
   constructor(options: SessionControllerOptions) {
     this.host = options.host;
     this.appVersion = options.appVersion;
-    this.editing = options.editing ?? CANVAS_EDITING;
-    this.importing = options.importing ?? RELEASE_IMPORT;
-    this.exporting = options.exporting ?? ARTBOARD_EXPORT;
+    this.editing = options.editing;
+    this.importing = options.importing;
+    this.exporting = options.exporting;
     this.cloud = options.cloud;
     this.pack = options.packProject ?? ((bundle) => packProject(bundle));
     this.timers = options.timers ?? systemTimers;

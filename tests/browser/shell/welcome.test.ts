@@ -262,6 +262,18 @@ it("shows the first-run tour once, only while no project is open", async () => {
   await page.close();
 });
 
+it("fetches the editor's own chunk while the welcome screen is shown", async () => {
+  const { page, problems } = await openShell(shell);
+  await page.waitForFunction(() =>
+    performance
+      .getEntriesByType("resource")
+      .some((e) => /\/assets\/editorChunk-[^/]+\.js$/.test(e.name)),
+  );
+  expect(await page.locator(".workspace").count()).toBe(0);
+  expect(problems).toEqual([]);
+  await page.close();
+});
+
 it("replaces a failing interface with the last-resort screen, which starts again", async () => {
   const page = await shell.context.newPage();
   const logged: string[] = [];
