@@ -189,11 +189,15 @@ export function bindActions(c: ControllerState): SessionActions {
     addBackgroundImage: (artboardId) => c.busy(() => addBackgroundImage(c, artboardId), null),
     renameProject: (name) => {
       const wanted = name.trim();
-      void c.chained((doc) => {
-        if (wanted === (doc.name ?? "")) return null;
-        const before = pickProjectFields(doc);
-        return { type: "project.update", before, after: { ...before, name: wanted || null } };
-      });
+      void c.chained(
+        (doc) => {
+          if (wanted === (doc.name ?? "")) return null;
+          const before = pickProjectFields(doc);
+          return { type: "project.update", before, after: { ...before, name: wanted || null } };
+        },
+        undefined,
+        () => void c.recents.rename(c.session).catch(() => undefined),
+      );
     },
     setLoopDuration: (ms) => {
       void c.chained((doc) => {

@@ -13,7 +13,6 @@ import type { EditingHelpers, ExportHelpers, ImportHelpers } from "./deps";
 import type { CloudServices, ExportRequest } from "./ports";
 import { ControllerState } from "./state";
 import type { SessionApi } from "./types";
-import { ARTBOARD_EXPORT, CANVAS_EDITING, RELEASE_IMPORT } from "./wiring";
 
 /** How long an offline status lasts before its notice turns into the persistent warning. */
 const LONG_OFFLINE_MS = 60_000;
@@ -21,9 +20,9 @@ const LONG_OFFLINE_MS = 60_000;
 export interface SessionControllerOptions {
   host: PlatformHost<ExportRequest>;
   appVersion: string;
-  editing?: EditingHelpers;
-  importing?: ImportHelpers;
-  exporting?: ExportHelpers;
+  editing: EditingHelpers;
+  importing: ImportHelpers;
+  exporting: ExportHelpers;
   cloud?: CloudServices;
   packProject?: ProjectPacker;
   /** Timers of the thumbnail refresh and of the sessions' deferred writes. */
@@ -49,9 +48,9 @@ export class SessionController {
     this.c = new ControllerState({
       host: options.host,
       appVersion: options.appVersion,
-      editing: options.editing ?? CANVAS_EDITING,
-      importing: options.importing ?? RELEASE_IMPORT,
-      exporting: options.exporting ?? ARTBOARD_EXPORT,
+      editing: options.editing,
+      importing: options.importing,
+      exporting: options.exporting,
       cloud: options.cloud,
       pack: options.packProject ?? ((bundle) => packProject(bundle)),
       timers: options.timers ?? systemTimers,

@@ -36,4 +36,3 @@ export {
   styleFromBackground,
 } from "./helpers";
 export { useSessionController } from "./useSessionController";
-export { ARTBOARD_EXPORT, CANVAS_EDITING, RELEASE_IMPORT } from "./wiring";

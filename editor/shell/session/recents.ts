@@ -48,6 +48,17 @@ export class RecentList {
     this.context.changed();
   }
 
+  /** The open project's entry takes its new name at once, not at the next opening. */
+  async rename(session: ProjectSession | null): Promise<void> {
+    const project = session?.project;
+    if (!project) return;
+    const name = project.name ?? UNTITLED_NAME;
+    const list = await this.context.host.recents.load();
+    if (!list.some((r) => r.projectId === project.id && r.name !== name)) return;
+    await this.keep(list.map((r) => (r.projectId === project.id ? { ...r, name } : r)));
+    this.context.changed();
+  }
+
   async forget(projectId: string): Promise<void> {
     await this.keep(dropRecent(await this.context.host.recents.load(), projectId));
     this.context.changed();

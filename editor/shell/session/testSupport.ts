@@ -18,6 +18,7 @@ import {
   type DriveHost,
   type RecentEntry,
 } from "../../project";
+import { SESSION_HELPERS } from "../screens/wiring";
 import { SessionController, type SessionControllerOptions } from "./controller";
 import type {
   CloudServices,
@@ -302,6 +303,7 @@ export async function setup(
   const controller = new SessionController({
     host,
     appVersion: "0.1.3",
+    ...SESSION_HELPERS,
     timers,
     now: () => new Date(timers.ms),
     cloud,
