@@ -1,6 +1,96 @@
+import path from "node:path";
 import js from "@eslint/js";
 import globals from "globals";
 import tseslint from "typescript-eslint";
+
+/**
+ * The interface layers from the bottom up. A layer imports those of earlier ranks, never a later
+ * rank nor another layer of its own rank. The panels place canvas operations and the import's
+ * templates panel; the export dialog and the Drive screens are built of the panels' fields and
+ * states; the screens place every region and are imported by `editor/main.tsx` alone.
+ */
+const INTERFACE_RANKS = [
+  ["shell/kit", "shell/messages"],
+  ["shell/session", "shell/updates"],
+  // The shell's entry: its lower parts together.
+  ["shell"],
+  ["canvas", "import"],
+  ["panels"],
+  ["export", "cloud"],
+  ["shell/screens"],
+];
+const SCREENS = "shell/screens";
+// Tests and test pages put layers together as the screens do, so they may import upwards; of the
+// screens they take only the session wiring.
+const TEST_FILES = [
+  "editor/**/*.test.{ts,tsx}",
+  "editor/**/testSupport.ts",
+  "editor/**/testing.ts",
+  "editor/**/testing/**",
+  "editor/**/browser/**",
+  "editor/**/tests/**",
+];
+const EDITOR = path.join(import.meta.dirname, "editor");
+const WIRING = path.join(EDITOR, SCREENS, "wiring");
+
+/** The interface layer a file or import target belongs to, with its rank; null below them. */
+function interfaceLayer(file) {
+  const rel = path.relative(EDITOR, file).split(path.sep).join("/");
+  let found = null;
+  INTERFACE_RANKS.forEach((names, rank) => {
+    for (const name of names) {
+      const inside = rel === name || rel.startsWith(`${name}/`);
+      if (inside && (!found || name.length > found.name.length)) found = { name, rank };
+    }
+  });
+  return found;
+}
+
+const interfaceOrder = {
+  meta: {
+    type: "problem",
+    schema: [
+      {
+        type: "object",
+        properties: { tests: { type: "boolean" } },
+        additionalProperties: false,
+      },
+    ],
+    messages: {
+      upward: "'{{from}}' may not import '{{to}}', which is not below it in the interface order.",
+      screens: "Only editor/main.tsx imports the screens ('{{to}}').",
+    },
+  },
+  create(context) {
+    const tests = context.options[0]?.tests ?? false;
+    const here = path.dirname(context.filename);
+    const from = interfaceLayer(context.filename);
+    const check = (node) => {
+      const source = node.source;
+      if (source?.type !== "Literal" || typeof source.value !== "string") return;
+      if (!source.value.startsWith(".")) return;
+      const target = path.resolve(here, source.value);
+      const to = interfaceLayer(target);
+      if (!to || to.name === from?.name) return;
+      if (to.name === SCREENS) {
+        const main = from === null && path.relative(EDITOR, context.filename) === "main.tsx";
+        if (!main && !(tests && target.replace(/\.tsx?$/, "") === WIRING)) {
+          context.report({ node, messageId: "screens", data: { to: source.value } });
+        }
+        return;
+      }
+      if (from && !tests && to.rank >= from.rank) {
+        context.report({ node, messageId: "upward", data: { from: from.name, to: to.name } });
+      }
+    };
+    return {
+      ImportDeclaration: check,
+      ExportNamedDeclaration: check,
+      ExportAllDeclaration: check,
+      ImportExpression: check,
+    };
+  },
+};
 
 export default tseslint.config(
   {
@@ -86,9 +176,13 @@ function layerRules() {
       ],
     },
   });
-  // The shell's lower parts are entries of their own, so that the panels and dialogs the
-  // screens place can use them without importing the screens back.
-  const SHELL_ENTRIES = ["kit", "messages", "session", "updates"].map((e) => `!../**/shell/${e}`);
+  // The shell's lower parts are entries of their own, and so are the screens and their wiring;
+  // the interface order below decides who may use which.
+  const SHELL_ENTRIES = [
+    ...["kit", "messages", "session", "updates", "screens"].map((e) => `!../**/shell/${e}`),
+    "../**/shell/screens/*",
+    "!../**/shell/screens/wiring",
+  ];
   for (const own of INTERFACE) {
     configs.push({
       files: [`editor/${own}/**/*.{ts,tsx}`],
@@ -100,6 +194,17 @@ function layerRules() {
       },
     });
   }
+  configs.push(
+    {
+      files: ["editor/**/*.{ts,tsx}"],
+      plugins: { vantile: { rules: { "interface-order": interfaceOrder } } },
+      rules: { "vantile/interface-order": "error" },
+    },
+    {
+      files: TEST_FILES,
+      rules: { "vantile/interface-order": ["error", { tests: true }] },
+    },
+  );
   configs.push({
     // The document model stays free of the interface: no React, no DOM.
     files: ["editor/model/**/*.ts"],

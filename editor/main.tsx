@@ -2,7 +2,8 @@
 import "./main.css";
 import wasmUrl from "canvaskit-wasm/bin/full/canvaskit.wasm?url";
 import { createRoot } from "react-dom/client";
-import { App, ConfirmProvider, preloadFonts, RescueBoundary, ToastProvider } from "./shell";
+import { ConfirmProvider, ToastProvider } from "./shell";
+import { App, preloadFonts, RescueBoundary } from "./shell/screens";
 
 declare global {
   interface Window {

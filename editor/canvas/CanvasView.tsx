@@ -188,7 +188,6 @@ export function CanvasView(props: CanvasViewProps) {
             cajas={cajas}
             envolvente={envolvente}
             marquesina={view.marquee}
-            sinTiradores={frame?.element.locked ?? false}
           />
         )}
       </div>

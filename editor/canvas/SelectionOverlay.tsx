@@ -25,8 +25,6 @@ export interface SelectionOverlayProps {
   readonly cajas: readonly OverlayBox[];
   readonly envolvente: Rect | null;
   readonly marquesina: Rect | null;
-  /** Draw the frame without handles (a locked element cannot be resized or turned). */
-  readonly sinTiradores?: boolean;
 }
 
 function RectShape({
@@ -56,7 +54,7 @@ function RectShape({
 /** The vector layer over the canvas: guides, member boxes, envelope, marquee, frame, handles. */
 export function SelectionOverlay(props: SelectionOverlayProps) {
   const { rect, rotation, scale: s } = props;
-  const showHandles = rect !== null && !props.dragging && !props.sinTiradores;
+  const showHandles = rect !== null && !props.dragging;
   const handles = showHandles
     ? handlePoints(rect, rotation, ROTATE_HANDLE_DISTANCE / s, props.rotateSide)
     : [];

@@ -12,17 +12,9 @@ import type {
   Operation,
   Project,
 } from "../model";
-import {
-  applyOperation,
-  elementPosition,
-  layoutBoxForArtboard,
-  newId,
-  primaryArtboard,
-} from "../model";
+import { elementPosition, layoutBoxForArtboard, newId, primaryArtboard } from "../model";
 import type { Rect } from "./geometry";
 import { artboardAspect, fromCanvasRect } from "./geometry";
-import type { DragKind } from "./drag";
-import { refreshGroupBoxes } from "./groups";
 
 /** An operation that adds one element, and that element's id for selecting it afterwards. */
 export interface NewElementOp {
@@ -158,21 +150,4 @@ export function nudgeElementOp(
   const box = layoutBoxForArtboard(project, artboard, element).box;
   const moved = { ...box, x: box.x + dx / artboardAspect(artboard), y: box.y + dy };
   return setBoxOp(project, artboard, element, moved);
-}
-
-/** One step of a canvas drag of one element, with the boxes of its groups following it. */
-export function elementDragOp(
-  project: Project,
-  artboard: Artboard,
-  element: Element,
-  kind: DragKind,
-  rect: Rect,
-  degrees: number,
-): Operation {
-  const op =
-    kind === "rotate"
-      ? setRotationOp(element, degrees)
-      : setCanvasBoxOp(project, artboard, element, rect);
-  const refresh = refreshGroupBoxes(applyOperation(project, op), [element.id]);
-  return refresh.length === 0 ? op : { type: "batch", label: "Mover", ops: [op, ...refresh] };
 }

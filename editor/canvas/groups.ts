@@ -1,6 +1,6 @@
-// Groups: membership, envelope, which click selects what, grouping and ungrouping. A group is
-// never drawn, hit or snapped to; its box only records its members' envelope on the primary
-// artboard.
+// Groups: membership, envelope, which click selects what, grouping and ungrouping, and the
+// drag step that keeps the boxes of a dragged element's groups in step. A group is never drawn,
+// hit or snapped to; its box only records its members' envelope on the primary artboard.
 import type { Artboard, Box, Element, GroupElement, Id, Operation, Project } from "../model";
 import {
   applyOperation,
@@ -12,8 +12,9 @@ import {
 } from "../model";
 import type { Rect } from "./geometry";
 import { artboardAspect, fromCanvasRect, rotatedBounds, toCanvasRect, unionRect } from "./geometry";
+import type { DragKind } from "./drag";
 import type { NewElementOp } from "./elementOps";
-import { setVisibilityOp, updateElementOp } from "./elementOps";
+import { setCanvasBoxOp, setRotationOp, setVisibilityOp, updateElementOp } from "./elementOps";
 import { libraryAddOps } from "./gallery";
 
 /** Two boxes are equal when all four coordinates differ by less than this. */
@@ -216,4 +217,21 @@ export function setGroupLockOp(
   const ops = groupMembers(project, group).map((m) => updateElementOp(m, { locked }));
   if (ops.length === 0) return null;
   return { type: "batch", label: locked ? "Bloquear el grupo" : "Desbloquear el grupo", ops };
+}
+
+/** One step of a canvas drag of one element, with the boxes of its groups following it. */
+export function elementDragOp(
+  project: Project,
+  artboard: Artboard,
+  element: Element,
+  kind: DragKind,
+  rect: Rect,
+  degrees: number,
+): Operation {
+  const op =
+    kind === "rotate"
+      ? setRotationOp(element, degrees)
+      : setCanvasBoxOp(project, artboard, element, rect);
+  const refresh = refreshGroupBoxes(applyOperation(project, op), [element.id]);
+  return refresh.length === 0 ? op : { type: "batch", label: "Mover", ops: [op, ...refresh] };
 }

@@ -6,10 +6,9 @@ import { findElement } from "../model";
 import { moveElementsOp } from "./arrange";
 import type { ElementDrag, GroupMove } from "./drag";
 import { beginElementDrag, beginGroupMove } from "./drag";
-import { elementDragOp } from "./elementOps";
 import type { ElementFrame, Point, Rect } from "./geometry";
 import { elementFrame, hitTest, hitTestBelow, marqueeSelect, rectFromPoints } from "./geometry";
-import { clickSelection, groupOf } from "./groups";
+import { clickSelection, elementDragOp, groupOf } from "./groups";
 import type { HandleKind, RotateSide } from "./handles";
 import { handleAt } from "./handles";
 import { toggleInList } from "./mergeKey";
@@ -124,11 +123,14 @@ export class CanvasPointer {
     for (const listener of this.listeners) listener();
   }
 
-  /** The handle of the single selected element under the point. A locked element has none. */
+  /**
+   * The handle of the single selected element under the point. Locked and hidden elements keep
+   * theirs: selected from the layers panel, the handles are the only way to size them.
+   */
   private handleUnder(ctx: PointerContext, p: Point): HandleKind | null {
     if (ctx.scale <= 0) return null;
     const frame = singleFrame(ctx.project, ctx.artboard, ctx.selection);
-    if (frame === null || frame.element.locked) return null;
+    if (frame === null) return null;
     return handleAt(
       frame.rect,
       frame.rotation,

@@ -27,10 +27,9 @@ export interface EditorShortcutsOptions {
 
 /** Where the key press lands, as far as the shortcuts care. */
 export type KeyFocus =
-  /** A field that takes typing: every key is its own. */
+  /** A form control (field, slider, check box, list, editable text): every key is its own. */
   | "field"
-  /** A button, link or anything inside a dialog: keys without Cmd or Ctrl are its own. */
-  | "control"
+  /** Anything inside a modal dialog, over the canvas: keys without Cmd or Ctrl are its own. */
   | "dialog"
   | "none";
 
@@ -51,10 +50,8 @@ export function handleEditorKey(
 ): boolean {
   if (event.focus === "field") return false;
   const cmd = event.ctrlKey || event.metaKey;
-  // Keys without Cmd or Ctrl belong to a focused button, link or dialog; Escape still clears
-  // the selection from a button, but a dialog closes on it instead.
+  // A dialog closes on Escape and its buttons take the other keys without Cmd or Ctrl.
   if (!cmd && event.focus === "dialog") return false;
-  if (!cmd && event.focus === "control" && event.key !== "Escape") return false;
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
   const { selection } = options;
 

@@ -3,8 +3,9 @@ import type { EditorShortcutsOptions, KeyFocus } from "./shortcuts";
 import { handleEditorKey } from "./shortcuts";
 import { LatestDocument } from "./latestDocument";
 
+// Form controls keep every key; a button or link does not, so the shortcuts work after a click
+// on a panel's button.
 const FIELD_SELECTOR = "input, textarea, select";
-const CONTROL_SELECTOR = "button, a[href], [role='button'], [role='link'], summary";
 const DIALOG_SELECTOR = "dialog, [role='dialog'], [role='alertdialog'], [aria-modal='true']";
 
 /** Classifies the target of a key press. */
@@ -13,7 +14,6 @@ export function keyFocusOf(target: EventTarget | null): KeyFocus {
   if (target instanceof HTMLElement && target.isContentEditable) return "field";
   if (target.closest(FIELD_SELECTOR)) return "field";
   if (target.closest(DIALOG_SELECTOR)) return "dialog";
-  if (target.closest(CONTROL_SELECTOR)) return "control";
   return "none";
 }
 

@@ -180,6 +180,24 @@ describe("UploadQueue", () => {
     expect(h.uploaded).toHaveLength(1);
     expect(h.queue.current.kind).toBe("synced");
   });
+
+  it("waits on a stopped queue's flush for the upload under way, and uploads nothing more", async () => {
+    const h = harness();
+    const g = gate();
+    h.outcomes.push({ wait: g.wait });
+    h.queue.markDirty();
+    await vi.advanceTimersByTimeAsync(2000);
+    h.queue.markDirty();
+    h.queue.stop();
+    let flushed = false;
+    const flushing = h.queue.flush().then(() => (flushed = true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(flushed).toBe(false);
+    g.open();
+    await flushing;
+    expect(h.uploaded).toHaveLength(1);
+    expect(h.pushes).toHaveLength(1);
+  });
 });
 
 describe("retry rules", () => {

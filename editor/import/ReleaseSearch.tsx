@@ -1,5 +1,5 @@
 // The release search: type an artist and a title, pick a result and a template.
-import { useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { ModalDialog } from "../shell/kit";
 import { artworkUrl } from "./artwork";
 import type { SearchResult } from "./searchTypes";
@@ -80,6 +80,14 @@ function TemplateField({ state }: { state: ReleaseSearchState }) {
   );
 }
 
+const GRAPHEMES = new Intl.Segmenter("es", { granularity: "grapheme" });
+
+/** The first character of a title as the eye sees it, for a tile without its cover. */
+function initialOf(title: string): string {
+  const first = GRAPHEMES.segment(title.trim())[Symbol.iterator]().next();
+  return first.done ? "" : first.value.segment.toLocaleUpperCase("es-ES");
+}
+
 function ResultItem({
   result,
   busy,
@@ -90,6 +98,8 @@ function ResultItem({
   onPick: () => void;
 }) {
   const thumb = artworkUrl(result, SEARCH_THUMB_SIDE);
+  // A cover the catalogue's host will not give shows the release's initial, not a broken image.
+  const [failed, setFailed] = useState(false);
   return (
     <li>
       <button
@@ -101,8 +111,12 @@ function ResultItem({
       >
         {thumb === null ? (
           <span className="noart" />
+        ) : failed ? (
+          <span className="noart inicial" aria-hidden="true">
+            {initialOf(result.title)}
+          </span>
         ) : (
-          <img src={thumb} alt="" width={44} height={44} />
+          <img src={thumb} alt="" width={44} height={44} onError={() => setFailed(true)} />
         )}
         <span className="meta">
           <strong>{result.title}</strong>

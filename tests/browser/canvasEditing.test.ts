@@ -281,29 +281,42 @@ describe("editing on the live canvas", () => {
     await expect.poll(() => page.locator("svg.overlay [data-tirador]").count()).toBe(9);
   }, 60_000);
 
-  it("leaves arrows to a focused link, field, list or dialog and nudges elsewhere", async () => {
-    const page = await open();
-    await click(page, 0.2, 0.2);
-    for (const target of ["#boton", "#enlace", "#editable", "#area", "#lista", "#en-dialogo"]) {
+  it.each([
+    ["a button", "#boton", true],
+    ["a link", "#enlace", true],
+    ["a text field", "#campo", false],
+    ["a slider", "#deslizador", false],
+    ["a check box", "#casilla", false],
+    ["a colour field", "#color", false],
+    ["editable text", "#editable", false],
+    ["a text area", "#area", false],
+    ["a drop-down list", "#lista", false],
+    ["something inside a dialog", "#en-dialogo", false],
+  ])(
+    "with %s (%s) focused, the canvas takes arrows, brackets and Delete: %s",
+    async (_n, target, taken) => {
+      const page = await open();
+      await click(page, 0.2, 0.2);
       await page.focus(target);
-      await page.keyboard.press("ArrowRight");
-      expect((await state(page)).entries, target).toEqual([]);
-    }
-    await page.evaluate(() => (document.activeElement as HTMLElement).blur());
-    await page.keyboard.press("ArrowRight");
-    expect((await state(page)).entries).toEqual([{ label: "Editar rojo", mergeKey: "nudge:rojo" }]);
-    closeTo((await boxOf(page, "rojo")).box, { x: 0.102, y: 0.1, width: 0.2, height: 0.2 }, 6);
-  }, 60_000);
+      for (const key of ["ArrowRight", "]", "Delete"]) await page.keyboard.press(key);
+      const { entries, elements } = await state(page);
+      if (!taken) {
+        expect(entries).toEqual([]);
+        return;
+      }
+      expect(entries.map((e) => e.mergeKey)).toEqual(["nudge:rojo", null, null]);
+      expect(elements.map((e) => e.id)).toEqual(["verde", "azul"]);
+    },
+    60_000,
+  );
 
-  it("leaves Space to a focused button or field and toggles playback elsewhere", async () => {
+  it("toggles playback with Space on a focused button, but leaves it to a field", async () => {
     const page = await open();
-    await page.focus("#boton");
-    await page.keyboard.press(" ");
-    await page.focus("#campo");
+    await page.fill("#campo", "");
     await page.keyboard.press(" ");
     expect(await page.inputValue("#campo")).toBe(" ");
     expect((await state(page)).plays).toBe(0);
-    await page.evaluate(() => (document.activeElement as HTMLElement).blur());
+    await page.focus("#boton");
     await page.keyboard.press(" ");
     expect((await state(page)).plays).toBe(1);
   }, 60_000);

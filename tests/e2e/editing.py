@@ -1,6 +1,6 @@
 """Gestures of the editor screen shared by the journeys: what a user clicks and types."""
 
-from support import CONTROL, button, wait_until
+from support import CONTROL, ELEMENT, button, wait_until
 
 WORKSPACE = "//*[contains(@class,'workspace')]"
 NAME_FIELD = "//input[@aria-label='Nombre del proyecto']"
@@ -91,6 +91,26 @@ def save_as(j, path):
 
 def undo_button_enabled(j):
     return j.d.enabled(j.d.find(button("Deshacer")))
+
+
+def click_empty_canvas(j):
+    """A click near the canvas's top left corner, where the cards keep nothing: it leaves any
+    field and clears the selection, as a click on empty canvas does."""
+    canvas = j.d.css(".lienzo canvas")[0]
+    width, height = j.d.js(
+        "const r = arguments[0].getBoundingClientRect(); return [r.width, r.height];",
+        {ELEMENT: canvas},
+    )
+    move = {
+        "type": "pointerMove",
+        "origin": {ELEMENT: canvas},
+        "x": int(-width / 2 + 4),
+        "y": int(-height / 2 + 4),
+    }
+    press = [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
+    body = {"actions": [{"type": "pointer", "id": "raton", "actions": [move, *press]}]}
+    j.d.request("POST", j.d.s("/actions"), body)
+    j.d.request("DELETE", j.d.s("/actions"))
 
 
 def drop(j, path):

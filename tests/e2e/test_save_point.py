@@ -6,8 +6,6 @@ import zipfile
 import editing as e
 from support import CONTROL, Journey, check_project_file, png_bytes, wait_until
 
-BOARDS = "//*[contains(@class,'boards')]"
-
 
 def write_png(path, width, height, rgb):
     with open(path, "wb") as f:
@@ -36,24 +34,24 @@ class SavePoint(Journey):
         _, _, first = check_project_file(self, path)
 
         # A save point now, from the top bar.
-        d.click(d.find(BOARDS))
+        e.click_empty_canvas(self)
         self.press("Guardar")
         wait_until("the save point", lambda: len(self.save_points()) == 1)
 
         # Then: a new background colour, an image dropped on the canvas, the text changed.
-        d.click(d.find(BOARDS))
+        e.click_empty_canvas(self)
         hex_field = self.wait_for("//input[@aria-label='Color (hexadecimal)']")
         d.click(hex_field)
         d.keys((CONTROL, "a"))
         d.type(hex_field, "#ff0055")
-        d.click(d.find(BOARDS))
+        e.click_empty_canvas(self)
         e.drop(self, image)
         wait_until("the dropped image", lambda: len(e.layers(self)) == 2)
         self.assertEqual(e.text_of_layer(self, "Texto"), "Antes")
         e.replace_text(self, "Después")
 
         # Saved, the file holds all of it.
-        d.click(d.find(BOARDS))
+        e.click_empty_canvas(self)
         self.press("Guardar")
         wait_until("two save points", lambda: len(self.save_points()) == 2)
         _, _, changed = check_project_file(self, path)
@@ -73,7 +71,7 @@ class SavePoint(Journey):
         self.confirm_if_asked()
         wait_until("the image to go", lambda: e.layers(self) == ["Texto"])
         self.assertEqual(e.text_of_layer(self, "Texto"), "Antes")
-        d.click(d.find(BOARDS))
+        e.click_empty_canvas(self)
         self.press("Guardar")
         wait_until("three save points", lambda: len(self.save_points()) == 3)
         _, _, restored = check_project_file(self, path)

@@ -3,7 +3,6 @@ import { applyOperation, operationLabel } from "../../model";
 import { alignOp, distributeOp, moveBoxesOp, nudgeElementsOp } from "../arrange";
 import {
   duplicateElementOp,
-  elementDragOp,
   nudgeElementOp,
   reorderElementOp,
   setBoxOp,
@@ -19,6 +18,7 @@ import {
 import {
   clickSelection,
   deleteGroupOp,
+  elementDragOp,
   groupOp,
   selectionGroup,
   setGroupLockOp,

@@ -186,24 +186,13 @@ describe("pointer gestures", () => {
     expect(h.entries.map((e) => e.mergeKey)).toEqual(["rotate:a"]);
   });
 
-  it("never edits a locked element by its handles, though it is selected", () => {
-    const h = new Harness(doc([shape("fijo", box(0.1, 0.1, 0.2, 0.2), { locked: true })]));
-    h.selection = ["fijo"];
-    for (const [x, y] of [
-      [0.3, 0.3],
-      [0.2, 0.1 - 0.044],
-    ]) {
-      h.down(x!, y!);
-      h.move(x! + 0.1, y! + 0.1);
-      h.up();
-    }
-    expect(h.entries).toHaveLength(0);
-    expect(h.box("fijo")).toEqual({ x: 0.1, y: 0.1, width: 0.2, height: 0.2 });
-  });
-
   it.each([
     // Selected in the layers panel: hidden, yet its handles still resize it.
     ["a hidden element's se handle", { visible: false }, 0.1, [0.3, 0.3], "se"],
+    // Locked keeps it from being picked on the canvas, not from being sized once selected.
+    ["a locked element's se handle", { locked: true }, 0.1, [0.3, 0.3], "se"],
+    ["a locked element's rotate handle", { locked: true }, 0.1, [0.2, 0.1 - 0.044], "rotate"],
+    ["a locked, hidden element's w handle", { locked: true, visible: false }, 0.1, [0.1, 0.2], "w"],
     // 10 px from the canvas's top edge: the rotate handle sits 22 px under the bottom edge.
     ["the rotate handle under a frame near the top", {}, 0.02, [0.2, 0.22 + 0.044], "rotate"],
   ] as const)("grabs %s", (_name, patch, y, at, kind) => {

@@ -87,27 +87,20 @@ describe("keyboard shortcuts", () => {
     expect(calls).toEqual([]);
   });
 
-  it.each([
-    [" ", "control"],
-    ["Delete", "control"],
-    ["Backspace", "dialog"],
-    ["ArrowUp", "control"],
-    ["]", "control"],
-    ["Escape", "dialog"],
-  ] as const)("leaves %j without Cmd to a focused %s", (key, focus) => {
-    const { press, calls } = setup(card(), ["a"]);
-    expect(press(key, {}, focus)).toEqual({ handled: false, prevented: false });
-    expect(calls).toEqual([]);
-  });
+  it.each([" ", "Delete", "Backspace", "ArrowUp", "]", "Escape"])(
+    "leaves %j without Cmd to a dialog",
+    (key) => {
+      const { press, calls } = setup(card(), ["a"]);
+      expect(press(key, {}, "dialog")).toEqual({ handled: false, prevented: false });
+      expect(calls).toEqual([]);
+    },
+  );
 
-  it("still saves from a focused button, and Escape there still clears the selection", () => {
+  it("still saves and undoes from inside a dialog", () => {
     const { press, calls } = setup(card(), ["a"]);
-    press("s", { ctrlKey: true }, "control");
-    press("Escape", {}, "control");
-    expect(calls).toEqual([
-      { name: "save", args: [] },
-      { name: "select", args: [null] },
-    ]);
+    press("s", { ctrlKey: true }, "dialog");
+    press("z", { metaKey: true }, "dialog");
+    expect(calls.map((c) => c.name)).toEqual(["save", "undo"]);
   });
 
   it("selects everything but groups and locked elements, hidden ones included", () => {

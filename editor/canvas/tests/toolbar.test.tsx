@@ -264,17 +264,10 @@ describe("selection overlay", () => {
     expect(handles[8]).toMatchObject({ tag: "circle", attrs: { cx: "72", cy: "50", r: "4.5" } });
   });
 
-  it.each([
-    ["while a drag has moved", { dragging: true }],
-    ["for a locked element", { sinTiradores: true }],
-  ])("keeps the frame but hides the handles %s", (_name, patch) => {
+  it("keeps the frame but hides the handles while a drag has moved", () => {
     const shown = tags(
       renderToStaticMarkup(
-        <SelectionOverlay
-          {...base}
-          {...patch}
-          rect={{ x: 0.2, y: 0.2, width: 0.2, height: 0.2 }}
-        />,
+        <SelectionOverlay {...base} dragging rect={{ x: 0.2, y: 0.2, width: 0.2, height: 0.2 }} />,
       ),
     );
     expect(shown.slice(1).map((t) => t.attrs.class)).toEqual(["seleccion"]);

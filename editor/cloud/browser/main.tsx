@@ -13,6 +13,7 @@ import {
   type CloudServices,
   type SessionApi,
 } from "../../shell";
+import { SESSION_HELPERS } from "../../shell/screens/wiring";
 import { createDriveHost } from "../account";
 import { desktopCloudEnv } from "../desktop";
 import { DriveBanner } from "../screens/DriveBanner";
@@ -44,6 +45,7 @@ const host = new PageHost({ platform, drive: createDriveHost(env), objectUrl: ()
 const controller = new SessionController({
   host,
   appVersion: "0.1.3",
+  ...SESSION_HELPERS,
   cloud: CLOUD_SERVICES as CloudServices,
 });
 

@@ -16,6 +16,18 @@ import { RegionBoundary } from "./RegionBoundary";
 const FOCUSABLE =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 
+// Whether the last thing the user did was a pointer press rather than a key. A dialog opened by
+// the mouse gives its first control the focus as the browser does, but draws no focus ring for
+// it until a key is pressed inside.
+let pointerLast = false;
+let watching = false;
+function watchInput(win: Window): void {
+  if (watching) return;
+  watching = true;
+  win.addEventListener("pointerdown", () => (pointerLast = true), true);
+  win.addEventListener("keydown", () => (pointerLast = false), true);
+}
+
 function focusables(root: HTMLElement): HTMLElement[] {
   return [...root.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(
     (el) => !el.closest("[inert]") && el.getClientRects().length > 0,
@@ -56,6 +68,9 @@ export function ModalDialog({
     const dialog = ref.current;
     if (!dialog) return;
     const returnTo = dialog.ownerDocument.activeElement as HTMLElement | null;
+    const win = dialog.ownerDocument.defaultView;
+    if (win) watchInput(win);
+    if (pointerLast) dialog.dataset.entrada = "puntero";
     if (!dialog.open) dialog.showModal();
     return () => {
       if (dialog.open) dialog.close();
@@ -96,6 +111,7 @@ export function ModalDialog({
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLDialogElement>): void => {
+    delete event.currentTarget.dataset.entrada;
     if (event.key !== "Tab" || !ownEvent(event)) return;
     // Tab and Shift+Tab go round the dialog's own controls, never out of it.
     const items = focusables(event.currentTarget);

@@ -14,11 +14,11 @@ import { useToast } from "../kit";
 import { useSessionController, type SearchResult, type SessionApi } from "../session";
 import { readTourSeen, recordTourSeen, TourDialog, useUpdater } from "../updates";
 import { AboutDialog } from "./AboutDialog";
-import { EditorScreen } from "./EditorScreen";
 import { OpenDialog } from "./OpenDialog";
 import { SaveDestinationDialog } from "./SaveDestinationDialog";
 import { ShortcutsSheet } from "./ShortcutsSheet";
-import { DriveBannerSlot, ExportDialogSlot, ImportCoverDialogSlot } from "./slots";
+import type * as EditorChunk from "./editorChunk";
+import { DriveBannerSlot } from "./slots";
 import { galleryDropOp } from "./galleryDrop";
 import { desktopSessionOptions } from "./startup";
 import { TopBar } from "./TopBar";
@@ -27,6 +27,35 @@ import { isTypingTarget, keyAction, planDrop } from "./windowInput";
 import { closeWindow } from "./closeWindow";
 
 export type Screen = { kind: "welcome" } | { kind: "editor" };
+
+// The editor comes in a second chunk, so that the first script holds only the welcome screen.
+type EditorParts = typeof EditorChunk;
+let editorChunk: Promise<EditorParts> | null = null;
+const loadEditor = () => (editorChunk ??= import("./editorChunk"));
+
+/**
+ * The editor's chunk, fetched right after the welcome screen's first frame; null until it is
+ * in. A failed fetch is thrown once a project needs the editor.
+ */
+function useEditorParts(needed: boolean): EditorParts | null {
+  const [parts, setParts] = useState<EditorParts | null>(null);
+  const [failure, setFailure] = useState<{ error: unknown } | null>(null);
+  useEffect(() => {
+    let live = true;
+    const frame = requestAnimationFrame(() => {
+      loadEditor().then(
+        (loaded) => live && setParts(loaded),
+        (error: unknown) => live && setFailure({ error }),
+      );
+    });
+    return () => {
+      live = false;
+      cancelAnimationFrame(frame);
+    };
+  }, []);
+  if (needed && failure) throw failure.error;
+  return parts;
+}
 
 type DialogName = "atajos" | "importar" | "exportar" | "abrir" | "acerca" | "destino";
 
@@ -131,8 +160,12 @@ export function App(): ReactNode {
 
   const saveAs = () => void latest.current.session.saveAs();
 
+  const editor = useEditorParts(project !== null);
+  // The top bar and the workspace change together, once the editor's chunk is in.
+  const editing = screen.kind === "editor" && project !== null && editor !== null;
+
   useEditorShortcuts({
-    project: screen.kind === "editor" ? project : null,
+    project: editing ? project : null,
     artboard,
     selection: session.selection,
     select: session.select,
@@ -157,7 +190,6 @@ export function App(): ReactNode {
     void session.edit(made.op).then(() => latest.current.session.select(made.id));
   };
 
-  const editing = screen.kind === "editor" && project !== null;
   const nombre = editing ? (project.name ?? "Sin título") : null;
 
   return (
@@ -211,16 +243,16 @@ export function App(): ReactNode {
           }}
         />
       )}
-      {dialogs.exportar && project && (
-        <ExportDialogSlot
+      {dialogs.exportar && project && editor && (
+        <editor.ExportDialogSlot
           project={project}
           busy={session.busy}
           exportArtboard={session.exportArtboard}
           onClose={() => close("exportar")}
         />
       )}
-      {dialogs.importar && project && (
-        <ImportCoverDialogSlot
+      {dialogs.importar && project && editor && (
+        <editor.ImportCoverDialogSlot
           busy={session.busy}
           onElegir={(result: SearchResult, templateId: string) => {
             close("importar");
@@ -230,7 +262,7 @@ export function App(): ReactNode {
         />
       )}
       {editing && artboard ? (
-        <EditorScreen
+        <editor.EditorScreen
           session={session}
           project={project}
           artboard={artboard}

@@ -7,7 +7,7 @@ import {
   SidebarSlot,
   TimelineSlot,
   type EditorRegionProps,
-} from "./slots";
+} from "./editorSlots";
 import type { Id } from "../../model";
 import { RegionBoundary } from "../kit";
 

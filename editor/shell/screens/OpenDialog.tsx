@@ -9,6 +9,7 @@ import { DeleteProjectDialog } from "./DeleteProjectDialog";
 import { ProjectThumbnail } from "./ProjectThumbnail";
 import { DriveProjectsSlot } from "./slots";
 import { useInventory } from "./useInventory";
+import { withOpenName } from "./openName";
 
 type Tab = "equipo" | "drive";
 
@@ -97,7 +98,7 @@ export function LocalProjectList({
       )}
       {inventory.kind === "ready" && inventory.entries.length > 0 && (
         <ul className="lista-proyectos">
-          {inventory.entries.map((entry) => (
+          {withOpenName(inventory.entries, session.project).map((entry) => (
             <li key={entry.projectId}>
               <button
                 type="button"

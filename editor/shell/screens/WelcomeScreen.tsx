@@ -2,13 +2,14 @@ import { useMemo, useState, type ReactNode } from "react";
 import { ASPECT_PRESETS, DEFAULT_PRESET_ID, type AspectPreset } from "../../model";
 import type { InventoryEntry } from "../../project";
 import { APP_VERSION } from "../../project";
+import { RatioPicker } from "../kit";
 import type { SearchResult, SessionApi } from "../session";
 import type { UpdaterApi } from "../updates";
-import { RatioPicker } from "./RatioGlyph";
 import { RecentsList } from "./RecentsList";
 import { DriveCard, ReleaseSearchSlot } from "./slots";
 import { UpdateBanner } from "./UpdateBanner";
 import { useInventory } from "./useInventory";
+import { withOpenName } from "./openName";
 
 export const DEFAULT_PRESET: AspectPreset =
   ASPECT_PRESETS.find((p) => p.id === DEFAULT_PRESET_ID) ?? ASPECT_PRESETS[0];
@@ -81,7 +82,7 @@ export function WelcomeScreen({
       </section>
       <section className="continuar">
         <RecentsList
-          recents={session.recents}
+          recents={withOpenName(session.recents, session.project)}
           inventario={byId}
           busy={session.busy}
           onOpen={(entry) => void session.openRecent(entry)}

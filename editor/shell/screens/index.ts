@@ -1,7 +1,6 @@
 export { App, type Screen } from "./App";
 export { RescueBoundary } from "./RescueBoundary";
 export { FONT_FACES, preloadFonts, type FontFace } from "./fonts";
-export { RatioGlyph, RatioPicker } from "./RatioGlyph";
 export { ProjectThumbnail } from "./ProjectThumbnail";
 export { COPY_KIND_ICONS, CopyBadges, copyTooltip } from "./CopyBadges";
 export { RecentsList, type RecentsListProps } from "./RecentsList";
@@ -20,5 +19,4 @@ export {
 } from "./DeleteProjectDialog";
 export { SaveDestinationDialog, type SaveDestinationDialogProps } from "./SaveDestinationDialog";
 export { AboutDialog, UpdateStatusLine, type UpdateStatusLineProps } from "./AboutDialog";
-export { EditorScreen } from "./EditorScreen";
 export { galleryDropOp } from "./galleryDrop";

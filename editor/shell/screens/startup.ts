@@ -1,29 +1,9 @@
-// The program's one host object and the session controller's helpers, wired once.
-import {
-  createImageElement,
-  pruneSelection,
-  setVisibilityOp,
-  addElementOp,
-  toggleInList,
-} from "../../canvas";
+// The program's one host object and the session controller's options, wired once.
 import { CLOUD_SERVICES, desktopDriveHost } from "../../cloud";
 import { desktopExportTools } from "../../export";
 import { APP_VERSION, DesktopHost, type PlatformHost } from "../../project";
-import type {
-  CloudServices,
-  EditingHelpers,
-  ExportRequest,
-  SessionControllerOptions,
-} from "../session";
-import { ARTBOARD_EXPORT, RELEASE_IMPORT } from "../session/wiring";
-
-const EDITING: EditingHelpers = {
-  setVisibilityOp,
-  addElementOp,
-  createImageElement,
-  toggleInList,
-  pruneSelection,
-};
+import type { CloudServices, ExportRequest, SessionControllerOptions } from "../session";
+import { SESSION_HELPERS } from "./wiring";
 
 /** The controller's options for the desktop program. */
 export function desktopSessionOptions(): SessionControllerOptions {
@@ -31,9 +11,7 @@ export function desktopSessionOptions(): SessionControllerOptions {
   return {
     host: host as unknown as PlatformHost<ExportRequest>,
     appVersion: APP_VERSION,
-    editing: EDITING,
-    importing: RELEASE_IMPORT,
-    exporting: ARTBOARD_EXPORT,
+    ...SESSION_HELPERS,
     cloud: CLOUD_SERVICES as CloudServices,
   };
 }

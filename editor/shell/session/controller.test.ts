@@ -1,10 +1,10 @@
 import { createTextElement } from "../../canvas";
 import { ASPECT_PRESETS, primaryArtboard, type AspectPreset, type Project } from "../../model";
 import { packProject, unpackProject, type InventoryEntry, type RecentEntry } from "../../project";
-import type { SearchResult } from "../../import";
 import { GENERIC_ERROR_MESSAGE } from "../messages/errors";
-import { THUMBNAIL_DELAY_MS, UNDECODABLE_IMAGE } from "./controller";
-import type { CloudServices, SyncStatus } from "./ports";
+import { UNDECODABLE_IMAGE } from "./images";
+import { THUMBNAIL_DELAY_MS } from "./thumbnailTimer";
+import type { CloudServices, SearchResult, SyncStatus } from "./ports";
 import { imageNameFromPath, mimeTypeForPath } from "./helpers";
 import {
   HOME,
@@ -734,6 +734,46 @@ describe("Drive", () => {
     });
     expect(s.cloud.bindings.at(-1)!.stopped).toBe(true);
   });
+
+  it.each<[string, (s: Setup, p: Project) => Promise<void>, boolean]>([
+    ["its Drive file is deleted", (s) => s.controller.api.drive.deleteFile("f9"), true],
+    [
+      "it is deleted with its Drive copy",
+      (s, p) =>
+        s.controller.api.deleteProject(
+          { ...inventoryEntry(p), copies: { workspace: true, localPath: null, driveFileId: "f9" } },
+          { workspace: false, local: false, drive: true },
+        ),
+      false,
+    ],
+  ])(
+    "lets no upload under way put the project back on its Drive file when %s",
+    async (_, remove, staysOpen) => {
+      const drive = fakeDrive();
+      const s = await setup({ drive });
+      const p = await driveProject(s, "f9");
+      const binding = s.cloud.bindings.at(-1)!;
+      const upload = binding.startUpload("f9");
+      const removing = remove(s, p);
+      await settle();
+      upload.finish();
+      await removing;
+      await settle();
+      expect(binding.stopped).toBe(true);
+      expect(drive.memoria.records.has(p.id)).toBe(false);
+      expect(s.controller.api.project !== null).toBe(staysOpen);
+      if (staysOpen) {
+        expect(binding.session.project.storage).toEqual({ kind: "unsaved" });
+        expect(s.controller.api.drive.status?.kind).toBe("local");
+        // The next recent is recorded from where the project is.
+        s.controller.api.renameProject("Después");
+        await settle();
+        await s.timers.advance(THUMBNAIL_DELAY_MS);
+      }
+      const onDrive = (await storedRecents(s.host)).filter((r) => r.location.kind === "drive");
+      expect(onDrive).toEqual([]);
+    },
+  );
 
   it("shows the Drive failure and keeps the recent when Drive is the only copy", async () => {
     const s = await setup({ drive: fakeDrive() });

@@ -13,7 +13,7 @@ import type {
   Release,
 } from "../../model";
 import type { CoverImportPort } from "../../project";
-import type { SearchResult } from "../../import";
+import type { SearchResult } from "./ports";
 
 export interface EditingHelpers {
   setVisibilityOp(

@@ -13,15 +13,12 @@ export type {
   UploadBinding,
 } from "./ports";
 export { SessionProvider, useSession } from "./context";
-export {
-  DRIVE_FILE_DELETED_REASON,
-  INITIAL_SESSION_STATE,
-  NOT_SIGNED_IN_REASON,
-  SessionController,
-  THUMBNAIL_DELAY_MS,
-  UNDECODABLE_IMAGE,
-  type SessionControllerOptions,
-} from "./controller";
+export { SessionController, type SessionControllerOptions } from "./controller";
+export { DRIVE_FILE_DELETED_REASON } from "./driveFlows";
+export { NOT_SIGNED_IN_REASON } from "./driveBinding";
+export { UNDECODABLE_IMAGE } from "./images";
+export { INITIAL_SESSION_STATE } from "./state";
+export { THUMBNAIL_DELAY_MS } from "./thumbnailTimer";
 export type {
   CoverImport,
   CoverStyle,
@@ -39,4 +36,3 @@ export {
   styleFromBackground,
 } from "./helpers";
 export { useSessionController } from "./useSessionController";
-export { ARTBOARD_EXPORT, CANVAS_EDITING, RELEASE_IMPORT } from "./wiring";

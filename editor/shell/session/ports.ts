@@ -1,9 +1,33 @@
 // What the controller needs of the cloud, import and export subsystems, written as the
 // shapes it calls. Those subsystems implement them; the root wires them in.
 import type { ProjectSession, WorkspaceStore } from "../../history";
+import type { AspectRatio, MusicCatalogue, Orientation } from "../../model";
 
-export type { SearchResult } from "../../import";
-export type { ExportRequest } from "../../export";
+/** One song or album found in a catalogue, as the release search gives it. */
+export interface SearchResult {
+  readonly provider: MusicCatalogue;
+  readonly providerId: string;
+  readonly kind: "song" | "album";
+  readonly title: string;
+  readonly artist: string;
+  readonly album: string | null;
+  readonly releaseDate: string | null;
+  readonly durationMs: number | null;
+  readonly genre: string | null;
+  readonly artworkTemplate: string | null;
+  readonly externalUrl: string | null;
+}
+
+/** An export as the export dialog asks for it; the host's export tools check the format. */
+export interface ExportRequest {
+  format: "png" | "jpeg" | "webp" | "gif";
+  ratio: AspectRatio;
+  orientation: Orientation;
+  longestSide?: number;
+  quality?: number;
+  fps?: number;
+  loopDurationMs?: number;
+}
 
 export type SyncStatus =
   | { kind: "synced"; at: number }
@@ -53,7 +77,9 @@ export interface DriveFileMemoryLike {
 export interface UploadBinding {
   readonly status: SyncStatus;
   markDirty(): void;
+  /** Runs the pending upload to its end; once stopped, only waits for the one under way. */
   flush(): Promise<void>;
+  /** Starts nothing more; the upload under way still ends and adopts its file. */
   stop(): void;
   resolve(choice: ConflictChoice): Promise<void>;
 }

@@ -18,6 +18,7 @@ import {
   type DriveHost,
   type RecentEntry,
 } from "../../project";
+import { SESSION_HELPERS } from "../screens/wiring";
 import { SessionController, type SessionControllerOptions } from "./controller";
 import type {
   CloudServices,
@@ -109,6 +110,13 @@ export class TestHost extends DesktopHost {
   }
 }
 
+/** The per-project Drive records of the fake host, kept as the real ones are. */
+export interface FakeMemoria extends DriveFileMemoryLike {
+  /** File id by project id. */
+  readonly records: Map<string, string>;
+  remember(projectId: string, fileId: string): Promise<void>;
+}
+
 export class FakeBinding implements UploadBinding {
   status: SyncStatus = { kind: "synced", at: 0 };
   dirty = 0;
@@ -117,11 +125,37 @@ export class FakeBinding implements UploadBinding {
   /** While set, a flush waits for it. */
   gate: Promise<void> | null = null;
   readonly resolved: ConflictChoice[] = [];
+  /** Settles when the upload under way ends. */
+  private uploading: Promise<void> | null = null;
 
   constructor(
     readonly session: ProjectSession,
+    private readonly memoria: DriveFileMemoryLike,
     private readonly onStatus: (status: SyncStatus) => void,
   ) {}
+
+  /**
+   * Starts an upload to `fileId` that ends when `finish` is called. As the real binding's,
+   * its outcome is adopted even after a stop: the project goes onto the file and the file is
+   * recorded.
+   */
+  startUpload(fileId: string): { finish(): void } {
+    let finish!: () => void;
+    const ended = new Promise<void>((resolve) => (finish = resolve)).then(async () => {
+      this.session.setLocation({
+        kind: "drive",
+        fileId,
+        headRevisionId: "r2",
+        lastSyncedAt: new Date(T0).toISOString(),
+      });
+      await (this.memoria as Partial<FakeMemoria>).remember?.(this.session.project.id, fileId);
+      this.uploading = null;
+      this.report({ kind: "synced", at: 2 });
+    });
+    this.uploading = ended;
+    this.report({ kind: "uploading" });
+    return { finish };
+  }
 
   report(status: SyncStatus): void {
     this.status = status;
@@ -136,7 +170,9 @@ export class FakeBinding implements UploadBinding {
   async flush(): Promise<void> {
     this.flushes += 1;
     if (this.gate) await this.gate;
-    this.report({ kind: "synced", at: 1 });
+    while (this.uploading) await this.uploading;
+    // A stopped binding uploads nothing more.
+    if (!this.stopped) this.report({ kind: "synced", at: 1 });
   }
 
   stop(): void {
@@ -156,10 +192,10 @@ export class FakeCloud implements CloudServices {
   attach(
     session: ProjectSession,
     _account: unknown,
-    _memoria: DriveFileMemoryLike,
+    memoria: DriveFileMemoryLike,
     options: { onStatus: (status: SyncStatus) => void },
   ): UploadBinding {
-    const binding = new FakeBinding(session, options.onStatus);
+    const binding = new FakeBinding(session, memoria, options.onStatus);
     this.bindings.push(binding);
     return binding;
   }
@@ -217,10 +253,18 @@ export class FakeCloud implements CloudServices {
   }
 }
 
-export function fakeDrive(account: unknown = "cuenta"): DriveHost & { forgotten: string[] } {
+export function fakeDrive(
+  account: unknown = "cuenta",
+): DriveHost & { forgotten: string[]; memoria: FakeMemoria } {
   const forgotten: string[] = [];
-  const memoria: DriveFileMemoryLike = {
-    forgetFile: async (fileId) => void forgotten.push(fileId),
+  const records = new Map<string, string>();
+  const memoria: FakeMemoria = {
+    records,
+    remember: async (projectId, fileId) => void records.set(projectId, fileId),
+    forgetFile: async (fileId) => {
+      forgotten.push(fileId);
+      for (const [projectId, id] of records) if (id === fileId) records.delete(projectId);
+    },
     all: async () => ({}),
   };
   return {
@@ -259,6 +303,7 @@ export async function setup(
   const controller = new SessionController({
     host,
     appVersion: "0.1.3",
+    ...SESSION_HELPERS,
     timers,
     now: () => new Date(timers.ms),
     cloud,

@@ -9,7 +9,7 @@ export function TourDialog({ onClose }: { onClose: () => void }): ReactNode {
   const last = index === TOUR_CARDS.length - 1;
   return (
     <ModalDialog titulo="Antes de empezar" ancho="26rem" onClose={onClose}>
-      <h3>{card.titulo}</h3>
+      <h3 className="paso">{card.titulo}</h3>
       <p>{card.texto}</p>
       <footer>
         <span className="pasos" aria-hidden="true">

@@ -3,19 +3,21 @@ import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "vite";
+import { build, type Rolldown } from "vite";
 import { afterAll, beforeAll, expect, it } from "vitest";
 
 let outDir: string;
 let html: string;
+let chunks: Rolldown.OutputChunk[];
 
 beforeAll(async () => {
   outDir = await mkdtemp(join(tmpdir(), "vantile-page-"));
-  await build({
+  const result = (await build({
     configFile: fileURLToPath(new URL("../../../vite.config.ts", import.meta.url)),
     logLevel: "error",
     build: { outDir, emptyOutDir: true },
-  });
+  })) as Rolldown.RolldownOutput;
+  chunks = result.output.filter((o): o is Rolldown.OutputChunk => o.type === "chunk");
   html = await readFile(join(outDir, "index.html"), "utf8");
 }, 120_000);
 
@@ -44,4 +46,32 @@ it("loads one module script and the stylesheet from /assets/ into an empty root"
     expect(assets.some((f) => f.startsWith(face) && f.endsWith(".ttf"))).toBe(true);
   }
   expect(await readdir(outDir)).toContain("vantile.svg");
+});
+
+it("keeps the editor out of the first script, in a chunk the first script imports later", () => {
+  const editor = fileURLToPath(new URL("../../../editor/", import.meta.url));
+  const holds = (chunk: Rolldown.OutputChunk, part: string) =>
+    chunk.moduleIds.includes(editor + part);
+  const welcome = ["shell/screens/App.tsx", "shell/screens/WelcomeScreen.tsx"];
+  const editing = [
+    "shell/screens/EditorScreen.tsx",
+    "canvas/CanvasView.tsx",
+    "panels/Sidebar.tsx",
+    "panels/inspector/ElementInspector.tsx",
+    "panels/timeline/Timeline.tsx",
+    "panels/artboards/FormatsBar.tsx",
+    "export/ExportDialog.tsx",
+    "import/ImportCoverDialog.tsx",
+  ];
+  const entries = chunks.filter((c) => c.isEntry);
+  expect(entries).toHaveLength(1);
+  const first = entries[0]!;
+  for (const part of welcome) expect(holds(first, part), part).toBe(true);
+  for (const part of editing) expect(holds(first, part), part).toBe(false);
+  const later = chunks.filter((c) => first.dynamicImports.includes(c.fileName));
+  for (const part of editing)
+    expect(
+      later.some((c) => holds(c, part)),
+      part,
+    ).toBe(true);
 });

@@ -240,6 +240,18 @@ it("shows the first-run tour once, only while no project is open", async () => {
   const { page } = await openShell(shell, { tourSeen: false });
   const tour = page.getByRole("dialog", { name: "Antes de empezar" });
   await tour.waitFor();
+  // The dialog's title is a small overline over the card's own step heading.
+  const looks = await tour.evaluate((d) =>
+    ["h2", "h3"].map((tag) => {
+      const s = getComputedStyle(d.querySelector(tag)!);
+      return [tag, s.fontSize, s.textTransform, s.color];
+    }),
+  );
+  expect(looks).toEqual([
+    ["h2", "14px", "uppercase", "rgb(88, 89, 146)"],
+    ["h3", "24px", "none", "rgb(27, 27, 33)"],
+  ]);
+  expect(await tour.locator("h3.paso").textContent()).toBe("No hay botón de guardar");
   await tour.getByRole("button", { name: "Saltar" }).click();
   await tour.waitFor({ state: "detached" });
   const seen = await page.evaluate(async () => {
@@ -247,6 +259,18 @@ it("shows the first-run tour once, only while no project is open", async () => {
     return calls.map((c) => [c.args.key, c.args.value]);
   });
   expect(seen).toContainEqual(["recorridoVisto", true]);
+  await page.close();
+});
+
+it("fetches the editor's own chunk while the welcome screen is shown", async () => {
+  const { page, problems } = await openShell(shell);
+  await page.waitForFunction(() =>
+    performance
+      .getEntriesByType("resource")
+      .some((e) => /\/assets\/editorChunk-[^/]+\.js$/.test(e.name)),
+  );
+  expect(await page.locator(".workspace").count()).toBe(0);
+  expect(problems).toEqual([]);
   await page.close();
 });
 

@@ -24,9 +24,15 @@ const searches = async () =>
   (await requests()).filter((u) => u.includes("/search?")).map((u) => new URL(u).host);
 const idle = () => page.locator("#estado").filter({ hasText: "listo" }).waitFor();
 
+/** Addresses the page asked outside the machine: none of them is answered. */
+const outside: string[] = [];
+
 beforeAll(async () => {
   // The thumbnails point at the catalogues' image hosts; nothing leaves the machine.
-  await site.context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.abort());
+  await site.context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => {
+    outside.push(route.request().url());
+    return route.abort();
+  });
 });
 
 beforeEach(async () => {
@@ -64,10 +70,15 @@ describe("release search on the start screen", () => {
     expect((await searches()).sort()).toEqual(["api.deezer.com", "itunes.apple.com"]);
     const first = results.locator("button").first();
     expect(await first.getAttribute("title")).toBe("Importar desde itunes");
-    expect(await first.locator("img").getAttribute("src")).toBe(
-      "https://is1-ssl.mzstatic.com/image/thumb/a/120x120bb.jpg",
-    );
-    expect(await results.locator("li").nth(1).locator(".noart").count()).toBe(1);
+    // The thumbnail asked at 120 px does not load: the tile shows the initial instead of a
+    // broken image; a result without artwork keeps the empty tile.
+    await expect
+      .poll(() => outside)
+      .toContain("https://is1-ssl.mzstatic.com/image/thumb/a/120x120bb.jpg");
+    await first.locator(".noart.inicial").waitFor();
+    expect(await first.locator("img").count()).toBe(0);
+    expect(await first.locator(".noart").textContent()).toBe("M");
+    expect(await results.locator("li").nth(1).locator(".noart").textContent()).toBe("");
 
     // The template chosen in the dialog is the one in the side field too.
     await dialog.locator("select").selectOption("cartel");

@@ -3,14 +3,7 @@
 import "../../../../editor/main.css";
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
-import {
-  addElementOp,
-  createImageElement,
-  groupOp,
-  pruneSelection,
-  setVisibilityOp,
-  toggleInList,
-} from "../../../../editor/canvas";
+import { groupOp } from "../../../../editor/canvas";
 import { findElement } from "../../../../editor/model";
 import {
   BackgroundEditor,
@@ -27,6 +20,7 @@ import type { PlaybackClock } from "../../../../editor/render";
 import { usePlaybackClock } from "../../../../editor/render";
 import type { ExportRequest, SessionApi } from "../../../../editor/shell";
 import { ConfirmProvider, useSessionController } from "../../../../editor/shell";
+import { SESSION_HELPERS } from "../../../../editor/shell/screens/wiring";
 
 declare global {
   interface Window {
@@ -55,7 +49,7 @@ const options = () => ({
     platform: createPlatform(fake),
   }) as unknown as PlatformHost<ExportRequest>,
   appVersion: APP_VERSION,
-  editing: { setVisibilityOp, addElementOp, createImageElement, toggleInList, pruneSelection },
+  ...SESSION_HELPERS,
 });
 
 // With "?lento" the inspector's edits take a while to come back, as on a busy machine: a field

@@ -1,5 +1,5 @@
 import { createRoot } from "react-dom/client";
-import { RescueBoundary } from "../../../../editor/shell";
+import { RescueBoundary } from "../../../../editor/shell/screens";
 
 function Panel({ message }: { message: string }): never {
   throw new Error(message);

@@ -2,8 +2,19 @@
 // the page loads, the harness fills the fake host's disk from it, then starts the program.
 // The program's stylesheet is part of this entry, so the benchmark's reference loads it too.
 import "../../../../editor/main.css";
+import {
+  createBadgesElement,
+  createShapeElement,
+  createTextElement,
+} from "../../../../editor/canvas";
 import { ProjectSession } from "../../../../editor/history";
-import { createProject, type AspectRatio, type Orientation } from "../../../../editor/model";
+import {
+  buildElementIndex,
+  createProject,
+  type AspectRatio,
+  type Element,
+  type Orientation,
+} from "../../../../editor/model";
 import { createPlatform } from "../../../../editor/platform";
 import { FakeBridge, type FakeUpdate } from "../../../../editor/platform/testing";
 import {
@@ -25,6 +36,22 @@ export interface SeedProject {
   thumbnail?: boolean;
   /** The workspace folder is removed after packing (only the file or the recent is left). */
   noWorkspace?: boolean;
+  /** A card to edit: a pulsing text (so the timeline shows), a shape and the badges. */
+  card?: boolean;
+}
+
+function cardElements(): Element[] {
+  const title = createTextElement("Ya disponible", {
+    box: { x: 0.1, y: 0.1, width: 0.8, height: 0.15 },
+  });
+  return [
+    createShapeElement("rect", { box: { x: 0.1, y: 0.35, width: 0.5, height: 0.3 } }),
+    {
+      ...title,
+      animation: { kind: "pulse", durationMs: 2000, phase: 0, easing: "sine", intensity: 0.5 },
+    },
+    createBadgesElement(),
+  ];
 }
 
 export interface HarnessSetup {
@@ -76,9 +103,11 @@ async function seed(fake: FakeBridge, setup: HarnessSetup): Promise<void> {
   for (const p of list) {
     minute += 1;
     const now = new Date(Date.UTC(2026, 11, 16, 9, minute)).toISOString();
+    const elements = p.card ? cardElements() : [];
     const project = {
       ...createProject({ ratio: p.ratio, orientation: p.orientation, now }),
       name: p.name,
+      ...(p.card && { elements, elementIndex: buildElementIndex(elements) }),
     };
     const store = await host.storeFor(project.id);
     const session = await ProjectSession.start(project, {

@@ -7,6 +7,7 @@ import { layoutArtboardElements, primaryArtboard } from "../../../../model";
 import { createPlatform } from "../../../../platform";
 import { FakeBridge, type FakeHttpRequest } from "../../../../platform/testing";
 import { DesktopHost } from "../../../../project";
+import { SESSION_HELPERS } from "../../../../shell/screens/wiring";
 import { useSessionController } from "../../../../shell/session";
 import { ImportCoverDialog, ReleaseSearch, TemplatesPanel } from "../../../index";
 
@@ -123,7 +124,7 @@ window.vt = {
 };
 
 function Harness() {
-  const api = useSessionController(() => ({ host, appVersion: "0.1.3" }));
+  const api = useSessionController(() => ({ host, appVersion: "0.1.3", ...SESSION_HELPERS }));
   current = api;
   const [importing, setImporting] = useState(false);
   const project = api.project;

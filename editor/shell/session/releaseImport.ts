@@ -1,0 +1,87 @@
+// A release found in a catalogue made into the project's artwork: its cover, its texts in a
+// template, and the cover's style kept for templates applied later.
+import {
+  applyOperation,
+  createProject,
+  findArtboard,
+  uniqueName,
+  type AspectPreset,
+  type Operation,
+} from "../../model";
+import type { DecodedImage } from "../../project";
+import { presetOptions, styleFromBackground } from "./helpers";
+import { startSession } from "./opening";
+import type { SearchResult } from "./ports";
+import type { ControllerState } from "./state";
+
+/** Imports into the open project, or into a new one when none is open. */
+export async function importRelease(
+  c: ControllerState,
+  result: SearchResult,
+  templateId: string,
+  preset?: AspectPreset,
+): Promise<void> {
+  const importing = c.importing;
+  if (!c.session) {
+    const taken = await c.recents.takenNames(() => c.account.listProjects());
+    const name = uniqueName(result.title, taken);
+    c.makeOpen(await startSession(c, createProject({ ...presetOptions(preset), name })));
+    await c.binding.bind();
+  }
+  const session = c.session!;
+  const cover = await importing.importCover(await c.host.importPort(), result);
+  c.coverStyle = cover.style;
+  c.images.put(session, cover.asset.id, {
+    image: cover.image.handle as DecodedImage["image"],
+    width: cover.image.width,
+    height: cover.image.height,
+  });
+  await session.putAsset(cover.asset.id, cover.bytes);
+  const template = importing.findTemplate(templateId);
+  await c.chain.apply(session, (project) => {
+    // Each operation is built on the document the one before it leaves.
+    const ops: Operation[] = [];
+    let doc = project;
+    const primaryId = project.primaryArtboardId;
+    for (const element of project.elements) {
+      if (element.type === "group" || !element.visible) continue;
+      const artboard = findArtboard(doc, primaryId)!;
+      const op = c.editing.setVisibilityOp(doc, artboard, element, false);
+      if (!op) continue;
+      ops.push(op);
+      doc = applyOperation(doc, op);
+    }
+    ops.push(
+      ...importing.buildTemplateOps(doc, {
+        template,
+        release: cover.release,
+        style: cover.style,
+        cover: cover.asset,
+      }),
+    );
+    return { type: "batch", label: `Importar «${result.title}»`, ops };
+  });
+  c.afterEdit(session, false);
+}
+
+/** Lays the project's release out again in another template, in the last cover's style. */
+export async function applyTemplate(c: ControllerState, templateId: string): Promise<void> {
+  const importing = c.importing;
+  const session = c.session;
+  if (!session || !session.project.release) return;
+  const template = importing.findTemplate(templateId);
+  await c.chain.apply(session, (project) => {
+    const release = project.release;
+    if (!release) return null;
+    const cover = Object.hasOwn(project.assets, release.coverAssetId)
+      ? project.assets[release.coverAssetId]!
+      : null;
+    const style = c.coverStyle ?? styleFromBackground(project, importing);
+    return {
+      type: "batch",
+      label: `Aplicar «${template.name}»`,
+      ops: importing.buildTemplateOps(project, { template, release, style, cover }),
+    };
+  });
+  c.afterEdit(session, false);
+}
