@@ -24,7 +24,7 @@ const SCREENS = "shell/screens";
 // screens they take only the session wiring.
 const TEST_FILES = [
   "editor/**/*.test.{ts,tsx}",
-  "editor/**/testSupport.ts",
+  "editor/**/fixtures.ts",
   "editor/**/testing.ts",
   "editor/**/testing/**",
   "editor/**/browser/**",

@@ -15,7 +15,7 @@ import {
   sampleProject,
   sessionOptions,
   settle,
-} from "./testSupport";
+} from "./fixtures";
 
 const local = { kind: "unsaved" } as const;
 

@@ -7,7 +7,7 @@ import { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
 import { decodeHistoryLines, decodeHistoryNdjson, encodeNdjson } from "./ndjson";
 import { ProjectSession } from "./projectSession";
 import { recordEdit } from "./record";
-import { FakeClock, T0, iso, moveOp, sampleProject, sessionOptions } from "./testSupport";
+import { FakeClock, T0, iso, moveOp, sampleProject, sessionOptions } from "./fixtures";
 
 const EDITS = 10_000;
 const measured = new Map<string, { ms: number; edits: number }>();

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { HistoryEntry } from "./historyEntry";
 import { decodeHistoryNdjson, encodeNdjson } from "./ndjson";
-import { T0, addShapeOp, iso, sampleProject } from "./testSupport";
+import { T0, addShapeOp, iso, sampleProject } from "./fixtures";
 
 const op = addShapeOp(sampleProject(), "c");
 

@@ -18,7 +18,7 @@ import {
   readText,
   sampleProject,
   sessionOptions,
-} from "./testSupport";
+} from "./fixtures";
 
 const local = { kind: "local", path: "/tmp/p.vantile", reason: "sin sesión" } as const;
 

@@ -5,7 +5,7 @@ import { flushableCount, snapshotDue } from "./flushRule";
 import type { HistoryEntry, HistoryState } from "./historyEntry";
 import { emptyHistory, findEntry, nextSeq } from "./historyEntry";
 import { recordEdit, redoStep, undoStep } from "./record";
-import { T0, addShapeOp, iso, moveOnArtboardOp, moveOp, sampleProject } from "./testSupport";
+import { T0, addShapeOp, iso, moveOnArtboardOp, moveOp, sampleProject } from "./fixtures";
 
 interface Run {
   project: Project;

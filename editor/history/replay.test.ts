@@ -5,7 +5,7 @@ import type { HistoryEntry, HistoryState } from "./historyEntry";
 import { emptyHistory } from "./historyEntry";
 import { recordEdit, redoStep, undoStep } from "./record";
 import { replayHistory, restoreBatch } from "./replay";
-import { T0, addShapeOp, documentOf, iso, moveOp, sampleProject } from "./testSupport";
+import { T0, addShapeOp, documentOf, iso, moveOp, sampleProject } from "./fixtures";
 
 type Step = "do" | "undo" | "redo";
 

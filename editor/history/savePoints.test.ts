@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
 import { withoutStorage } from "./projectFiles";
 import { ProjectSession } from "./projectSession";
-import { FakeClock, T0, iso, moveOp, readText, sampleProject, sessionOptions } from "./testSupport";
+import { FakeClock, T0, iso, moveOp, readText, sampleProject, sessionOptions } from "./fixtures";
 
 async function started() {
   const clock = new FakeClock();

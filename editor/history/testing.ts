@@ -1,3 +1,3 @@
 // Test support of the history: records, clocks, faulty stores and the store contract suite.
-export * from "./testSupport";
+export * from "./fixtures";
 export { runWorkspaceStoreContract } from "./workspaceStoreContract";

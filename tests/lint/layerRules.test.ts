@@ -56,7 +56,7 @@ describe("the interface order", () => {
     ["editor/model/probe.ts", uses("../shell/screens"), false],
     // Tests put layers together, and take the session wiring but nothing else of the screens.
     ["editor/shell/session/probe.test.ts", uses("../../canvas"), true],
-    ["editor/shell/session/testSupport.ts", uses("../screens/wiring"), true],
+    ["editor/shell/session/fixtures.ts", uses("../screens/wiring"), true],
     ["editor/cloud/browser/main.tsx", uses("../../shell/screens/wiring"), true],
     ["editor/cloud/browser/main.tsx", uses("../../shell/screens"), false],
     ["editor/shell/session/probe.test.ts", uses("../screens/App"), false],

@@ -4,7 +4,7 @@
 import type { Page } from "playwright-core";
 import { pageInChromium } from "../../../tests/browser/chromium";
 
-const site = pageInChromium({ root: new URL("./", import.meta.url) });
+const site = pageInChromium({ root: new URL("./page/", import.meta.url) });
 let page: Page;
 const problems: string[] = [];
 

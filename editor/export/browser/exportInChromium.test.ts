@@ -4,7 +4,7 @@ import type { Page } from "playwright-core";
 import { pageInChromium } from "../../../tests/browser/chromium";
 
 const site = pageInChromium(
-  { root: new URL("./", import.meta.url) },
+  { root: new URL("./page/", import.meta.url) },
   { viewport: { width: 1000, height: 900 } },
 );
 

@@ -17,7 +17,7 @@ import {
   storedRecents,
   workspacePath,
   type Setup,
-} from "./testSupport";
+} from "./fixtures";
 
 process.env.TZ = "Europe/Madrid";
 

@@ -1,5 +1,5 @@
 // A rename of the open project reaches its recent entry at once, on disk too.
-import { setup, settle, storedRecents } from "./testSupport";
+import { setup, settle, storedRecents } from "./fixtures";
 
 describe("renaming the open project", () => {
   it("renames its recent entry in the list and in the stored recents", async () => {

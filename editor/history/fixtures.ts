@@ -83,7 +83,11 @@ export class FakeClock implements Scheduler {
   private timers: { id: number; at: number; run: () => void }[] = [];
   private lastId = 0;
 
-  constructor(start = T0) {
+  /** `settleWork` lets the work a timer starts run before the next timer. */
+  constructor(
+    start = T0,
+    private readonly settleWork: () => Promise<void> = settle,
+  ) {
     this.ms = start;
   }
 
@@ -114,10 +118,10 @@ export class FakeClock implements Scheduler {
       this.timers = this.timers.filter((t) => t !== next);
       this.ms = next.at;
       next.run();
-      await settle();
+      await this.settleWork();
     }
     this.ms = target;
-    await settle();
+    await this.settleWork();
   }
 }
 

@@ -1,7 +1,7 @@
 // The search and template panels in Debian's Chromium, on a production build of a small page
 // that wires them to the real session controller over the fake bridge.
 import type { Locator, Page } from "playwright-core";
-import { pageInChromium } from "../../../../tests/browser/chromium";
+import { pageInChromium } from "../../../tests/browser/chromium";
 
 const site = pageInChromium(
   { root: new URL("./page/", import.meta.url) },

@@ -1,17 +1,17 @@
 // The export dialog over the desktop host with an in-memory bridge, exporting the reference card;
 // the test drives it and reads what was written.
 import { createRoot } from "react-dom/client";
-import { createPlatform } from "../../platform";
-import { FakeBridge } from "../../platform/testing";
-import { DesktopHost } from "../../project";
-import { sharedImageStore } from "../../render";
-import { ToastProvider } from "../../shell";
-import { loadSkia, renderContextOf, renderFramePixels } from "../../skia";
-import { referenceCard } from "../../skia/testing";
-import { artboardForPreset } from "../artboardForPreset";
-import { desktopExportTools } from "../desktopTools";
-import { ExportDialog } from "../ExportDialog";
-import type { ExportPlan, ExportRequest } from "../plan";
+import { createPlatform } from "../../../platform";
+import { FakeBridge } from "../../../platform/testing";
+import { DesktopHost } from "../../../project";
+import { sharedImageStore } from "../../../render";
+import { ToastProvider } from "../../../shell";
+import { loadSkia, renderContextOf, renderFramePixels } from "../../../skia";
+import { referenceCard } from "../../../skia/testing";
+import { artboardForPreset } from "../../artboardForPreset";
+import { desktopExportTools } from "../../desktopTools";
+import { ExportDialog } from "../../ExportDialog";
+import type { ExportPlan, ExportRequest } from "../../plan";
 
 export const FOLDER = "/home/ana/Exportar";
 

@@ -2,10 +2,15 @@
 // for the test to compare with.
 import { useEffect, useRef, useState } from "react";
 import { createRoot } from "react-dom/client";
-import type { Artboard, Project } from "../../../editor/model";
-import { sharedImageStore } from "../../../editor/render";
-import { loadSkia, renderContextOf, renderFramePixels, useLiveCanvas } from "../../../editor/skia";
-import { referenceCard } from "../../../editor/skia/referenceCard";
+import type { Artboard, Project } from "../../../../editor/model";
+import { sharedImageStore } from "../../../../editor/render";
+import {
+  loadSkia,
+  renderContextOf,
+  renderFramePixels,
+  useLiveCanvas,
+} from "../../../../editor/skia";
+import { referenceCard } from "../../../../editor/skia/referenceCard";
 
 declare global {
   interface Window {

@@ -3,13 +3,13 @@
 // as the two catalogues and serves one cover.
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
-import { layoutArtboardElements, primaryArtboard } from "../../../../model";
-import { createPlatform } from "../../../../platform";
-import { FakeBridge, type FakeHttpRequest } from "../../../../platform/testing";
-import { DesktopHost } from "../../../../project";
-import { SESSION_HELPERS } from "../../../../shell/screens/wiring";
-import { useSessionController } from "../../../../shell/session";
-import { ImportCoverDialog, ReleaseSearch, TemplatesPanel } from "../../../index";
+import { layoutArtboardElements, primaryArtboard } from "../../../model";
+import { createPlatform } from "../../../platform";
+import { FakeBridge, type FakeHttpRequest } from "../../../platform/testing";
+import { DesktopHost } from "../../../project";
+import { SESSION_HELPERS } from "../../../shell/screens/wiring";
+import { useSessionController } from "../../../shell/session";
+import { ImportCoverDialog, ReleaseSearch, TemplatesPanel } from "../../index";
 
 // 10 × 10: seven rows of red over three of dark blue.
 const COVER_PNG = Uint8Array.from(

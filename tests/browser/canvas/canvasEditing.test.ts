@@ -2,8 +2,8 @@
 // every gesture is checked through the document it leaves and the pixels the canvas shows.
 import type { CanvasKit } from "canvaskit-wasm";
 import type { Page } from "playwright-core";
-import { loadSkia } from "../../editor/skia";
-import { pageInChromium } from "./chromium";
+import { loadSkia } from "../../../editor/skia";
+import { pageInChromium } from "../chromium";
 
 let ck: CanvasKit;
 
@@ -26,7 +26,7 @@ beforeAll(async () => {
 });
 
 const site = pageInChromium(
-  { root: new URL("./canvasPage/", import.meta.url) },
+  { root: new URL("./page/", import.meta.url) },
   { viewport: { width: 800, height: 600 } },
   90_000,
 );

@@ -2,8 +2,8 @@
 // match an offscreen render of the same artboard at the same size.
 import type { CanvasKit } from "canvaskit-wasm";
 import type { Page } from "playwright-core";
-import { loadSkia } from "../../editor/skia";
-import { pageInChromium } from "./chromium";
+import { loadSkia } from "../../../editor/skia";
+import { pageInChromium } from "../chromium";
 
 let ck: CanvasKit;
 

@@ -1,11 +1,7 @@
 // A controller over the real project session and folder store on the fake bridge, with
 // timers and a clock the test moves by hand.
-import {
-  ProjectSession,
-  type Scheduler,
-  type VersionPreview,
-  type WorkspaceStore,
-} from "../../history";
+import { ProjectSession, type VersionPreview, type WorkspaceStore } from "../../history";
+import { FakeClock } from "../../history/testing";
 import type { Project } from "../../model";
 import { createPlatform } from "../../platform";
 import { FakeBridge } from "../../platform/testing";
@@ -39,36 +35,10 @@ export async function settle(): Promise<void> {
   for (let i = 0; i < 30; i++) await new Promise((resolve) => setImmediate(resolve));
 }
 
-export class ManualTimers implements Scheduler {
-  ms = T0;
-  private timers: { id: number; at: number; run: () => void }[] = [];
-  private lastId = 0;
-
-  setTimeout(run: () => void, delayMs: number): unknown {
-    const id = ++this.lastId;
-    this.timers.push({ id, at: this.ms + delayMs, run });
-    return id;
-  }
-
-  clearTimeout(handle: unknown): void {
-    this.timers = this.timers.filter((t) => t.id !== handle);
-  }
-
-  /** Moves time on, running each timer that falls due and the work it starts. */
-  async advance(ms: number): Promise<void> {
-    const target = this.ms + ms;
-    for (;;) {
-      const next = this.timers
-        .filter((t) => t.at <= target)
-        .sort((x, y) => x.at - y.at || x.id - y.id)[0];
-      if (!next) break;
-      this.timers = this.timers.filter((t) => t !== next);
-      this.ms = next.at;
-      next.run();
-      await settle();
-    }
-    this.ms = target;
-    await settle();
+/** The history's fake timeline, starting at T0, letting bridge calls run between timers. */
+export class ManualTimers extends FakeClock {
+  constructor() {
+    super(T0, settle);
   }
 }
 

@@ -2,26 +2,26 @@
 // in-page fake of Google; the test drives it through `window.drive`.
 import { useState, useSyncExternalStore, type ReactNode } from "react";
 import { createRoot } from "react-dom/client";
-import "../../main.css";
-import type { ProjectSession, VersionPreview } from "../../history";
-import type { Project } from "../../model";
-import { createPlatform } from "../../platform";
-import { DesktopHost, packProject, unpackProject, type DecodedImage } from "../../project";
+import "../../../main.css";
+import type { ProjectSession, VersionPreview } from "../../../history";
+import type { Project } from "../../../model";
+import { createPlatform } from "../../../platform";
+import { DesktopHost, packProject, unpackProject, type DecodedImage } from "../../../project";
 import {
   ConfirmProvider,
   SessionController,
   type CloudServices,
   type SessionApi,
-} from "../../shell";
-import { SESSION_HELPERS } from "../../shell/screens/wiring";
-import { createDriveHost } from "../account";
-import { desktopCloudEnv } from "../desktop";
-import { DriveBanner } from "../screens/DriveBanner";
-import { DrivePanel } from "../screens/DrivePanel";
-import { DriveProjectList } from "../screens/DriveProjectList";
-import { DriveStatusBadge } from "../screens/DriveStatusBadge";
-import { CLOUD_SERVICES } from "../services";
-import { FakeGoogle, GoogleBridge } from "../testing/fakeGoogle";
+} from "../../../shell";
+import { SESSION_HELPERS } from "../../../shell/screens/wiring";
+import { createDriveHost } from "../../account";
+import { desktopCloudEnv } from "../../desktop";
+import { DriveBanner } from "../../screens/DriveBanner";
+import { DrivePanel } from "../../screens/DrivePanel";
+import { DriveProjectList } from "../../screens/DriveProjectList";
+import { DriveStatusBadge } from "../../screens/DriveStatusBadge";
+import { CLOUD_SERVICES } from "../../services";
+import { FakeGoogle, GoogleBridge } from "../../testing/fakeGoogle";
 
 /** No graphics library in this page: no thumbnails, previews or decoded images. */
 class PageHost extends DesktopHost {

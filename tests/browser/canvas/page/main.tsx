@@ -2,26 +2,26 @@
 // keyboard shortcuts installed, for the browser checks to drive with the mouse and keys.
 import { useRef, useState } from "react";
 import { createRoot } from "react-dom/client";
-import "../../../editor/main.css";
-import type { HistoryState } from "../../../editor/history";
-import { emptyHistory, recordEdit } from "../../../editor/history";
-import type { Asset, Element, Id, Operation, Project } from "../../../editor/model";
+import "../../../../editor/main.css";
+import type { HistoryState } from "../../../../editor/history";
+import { emptyHistory, recordEdit } from "../../../../editor/history";
+import type { Asset, Element, Id, Operation, Project } from "../../../../editor/model";
 import {
   DEFAULT_CONSTRAINTS,
   buildElementIndex,
   createProject,
   newId,
-} from "../../../editor/model";
-import { notifyImagesChanged, sharedImageStore } from "../../../editor/render";
-import { loadSkia } from "../../../editor/skia";
-import type { Point } from "../../../editor/canvas";
+} from "../../../../editor/model";
+import { notifyImagesChanged, sharedImageStore } from "../../../../editor/render";
+import { loadSkia } from "../../../../editor/skia";
+import type { Point } from "../../../../editor/canvas";
 import {
   CanvasView,
   addElementOp,
   artboardAspect,
   createImageElement,
   useEditorShortcuts,
-} from "../../../editor/canvas";
+} from "../../../../editor/canvas";
 
 interface CanvasState {
   elements: { id: string; box: Element["box"]; rotation: number }[];

@@ -3,13 +3,13 @@ import { mkdir } from "node:fs/promises";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Locator, Page } from "playwright-core";
-import { pageInChromium } from "./chromium";
+import { pageInChromium } from "../chromium";
 
 // For people to look at; nothing compares them.
-const SCREENSHOTS = fileURLToPath(new URL("../../build/screenshots/", import.meta.url));
+const SCREENSHOTS = fileURLToPath(new URL("../../../build/screenshots/", import.meta.url));
 
 const site = pageInChromium({
-  root: new URL("./panels/page/", import.meta.url),
+  root: new URL("./page/", import.meta.url),
   build: { assetsInlineLimit: 0 },
 });
 
