@@ -73,14 +73,15 @@ it("declares the design tokens on the root", async () => {
     margin: "0px",
     size: "14px",
     line: "20px",
-    family: 'Inter, -apple-system, BlinkMacSystemFont, "Segoe UI", system-ui, sans-serif',
+    family: 'Inter, Twemoji, -apple-system, BlinkMacSystemFont, "Segoe UI", system-ui, sans-serif',
     bg: "rgb(252, 248, 255)",
   });
-  // The four faces are declared once, from the built files.
+  // The four faces and the emoji face are declared once, from the built files; only the four
+  // are preloaded.
   const faces = await page.evaluate(() =>
     [...document.fonts].map((f) => `${f.family} ${f.weight}`),
   );
-  expect(faces).toEqual(["Inter 400", "Inter 500", "Inter 700", "Inter 800"]);
+  expect(faces).toEqual(["Inter 400", "Inter 500", "Inter 700", "Inter 800", "Twemoji normal"]);
   expect(await page.locator('style[data-vantile="fuentes"]').count()).toBe(1);
   expect(await page.locator('link[rel="preload"][as="font"]').count()).toBe(4);
   await page.close();
