@@ -64,8 +64,20 @@ class EmojiText(Journey):
         self.press("Elegir carpeta y exportar")
         wait_until("the export", lambda: self.d.find_all(DONE), timeout=90)
         path = self.d.prop(self.d.find(DONE), "title")
-        # Its close button: Escape would also let go of the selected text.
-        self.d.click(self.d.find(DIALOG + "//button[@aria-label='Cerrar']"))
+        # Its close button: Escape would also let go of the selected text. The dialog grows and
+        # re-centres when the result shows; a click aimed while it moves can miss on a loaded
+        # machine, so it is aimed once the button stands still.
+        close = self.d.find(DIALOG + "//button[@aria-label='Cerrar']")
+        rect = lambda: self.d.request("GET", self.d.s("/element/%s/rect" % close))  # noqa: E731
+        last = [None]
+
+        def still():
+            now = rect()
+            steady, last[0] = now == last[0], now
+            return steady
+
+        wait_until("the close button to stand still", still, timeout=20)
+        self.d.click(close)
         self.gone(DIALOG)
         return path
 
