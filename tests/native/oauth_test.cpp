@@ -188,6 +188,7 @@ TEST(Oauth, IdleAndSlowConnectionsDoNotHoldUpTheRedirect) {
   auto waited = wait_async(state, 60);
   // Six that send nothing, and one that sends a byte at a time and would never end its line.
   std::vector<int> idle;
+  idle.reserve(6);
   for (int i = 0; i < 6; ++i) idle.push_back(connect_to(port));
   int slow = connect_to(port);
   std::atomic<bool> stop{false};
