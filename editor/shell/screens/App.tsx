@@ -10,6 +10,7 @@ import {
 import { BusyBar } from "../../panels";
 import { desktopPlatform, HOST_EVENTS, type DragDropPayload, type Unlisten } from "../../platform";
 import { usePlaybackClock } from "../../render";
+import { loadSkia } from "../../skia";
 import { useToast } from "../kit";
 import { useSessionController, type SearchResult, type SessionApi } from "../session";
 import { readTourSeen, recordTourSeen, TourDialog, useUpdater } from "../updates";
@@ -47,6 +48,10 @@ function useEditorParts(needed: boolean): EditorParts | null {
         (loaded) => live && setParts(loaded),
         (error: unknown) => live && setFailure({ error }),
       );
+      // The graphics runtime (Skia, the faces, the emoji face, the raster icons) loads behind
+      // the welcome screen, so the first card does not wait for it. A failure is kept by the
+      // runtime and shown where a canvas needs it.
+      void loadSkia().catch(() => undefined);
     });
     return () => {
       live = false;

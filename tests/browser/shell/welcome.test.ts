@@ -262,13 +262,16 @@ it("shows the first-run tour once, only while no project is open", async () => {
   await page.close();
 });
 
-it("fetches the editor's own chunk while the welcome screen is shown", async () => {
+it("fetches the editor's own chunk and the graphics runtime while the welcome screen is shown", async () => {
   const { page, problems } = await openShell(shell);
-  await page.waitForFunction(() =>
-    performance
-      .getEntriesByType("resource")
-      .some((e) => /\/assets\/editorChunk-[^/]+\.js$/.test(e.name)),
-  );
+  // The chunk, the Skia module and the faces, with no project opened.
+  for (const asset of [/\/assets\/editorChunk-[^/]+\.js$/, /\.wasm$/, /Inter-Bold-[^/]+\.ttf$/]) {
+    await page.waitForFunction(
+      (source) =>
+        performance.getEntriesByType("resource").some((e) => new RegExp(source).test(e.name)),
+      asset.source,
+    );
+  }
   expect(await page.locator(".workspace").count()).toBe(0);
   expect(problems).toEqual([]);
   await page.close();
