@@ -8,17 +8,13 @@ Usage: format_switch.py <path to vantile-automation>
 """
 
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 
-import support  # noqa: E402
-from live_canvas_drag import card  # noqa: E402
+from live_canvas_drag import with_reference_card  # noqa: E402
 
 SWITCHES = int(os.environ.get("SWITCHES", "9"))
 
@@ -43,53 +39,36 @@ const caption = () => document.querySelector('.artboard figcaption')?.textConten
 const started = performance.now();
 chip.click();
 let seen = 0;
-const marks = [performance.now() - started];
 const tick = (t) => {
-  marks.push(Math.round(t - started));
   if (caption().includes(name)) seen += 1;
-  if (seen >= 2) return done(window.__marks ? marks : t - started);
+  if (seen >= 2) return done(t - started);
   requestAnimationFrame(tick);
 };
 requestAnimationFrame(tick);
 """
 
 
+def measure(j, d):
+    d.click(d.find("//button[@aria-label='Añadir un formato']"))
+    d.click(d.find("(//div[contains(@class,'elegir-formato')]/button)[2]"))
+    j.wait_for("(//ul[@aria-label='Formatos']//button[contains(@class,'md-chip')])[2]")
+    d.click(d.find("//*[contains(@class,'boards')]"))  # nothing selected, no field focused
+    time.sleep(1)
+    frame = d.run(IDLE_FRAME)
+    times = []
+    for i in range(SWITCHES):
+        times.append(d.run(SWITCH, i % 2))
+        time.sleep(0.5)
+    median = sorted(times)[len(times) // 2]
+    print(
+        "format switch: %.0f ms click to painted (median of %s), idle frame %.1f ms: "
+        "%.1f frames (goal at most 2)"
+        % (median, ", ".join("%.0f" % t for t in times), frame, median / frame)
+    )
+
+
 def main():
-    support.BINARY = os.path.abspath(sys.argv[1])
-    xvfb, display = support.start_xvfb()
-    root = tempfile.mkdtemp(prefix="vantile-bench-")
-    app = support.Program(root, display)
-
-    class Bench(support.Journey):
-        def runTest(self):
-            pass
-
-    j = Bench()
-    j.app, j.d = app, app.driver
-    try:
-        app.launch()
-        card(j)
-        d = app.driver
-        d.click(d.find("//button[@aria-label='Añadir un formato']"))
-        d.click(d.find("(//div[contains(@class,'elegir-formato')]/button)[2]"))
-        j.wait_for("(//ul[@aria-label='Formatos']//button[contains(@class,'md-chip')])[2]")
-        d.click(d.find("//*[contains(@class,'boards')]"))  # nothing selected, no field focused
-        time.sleep(1)
-        frame = d.run(IDLE_FRAME)
-        times = []
-        for i in range(SWITCHES):
-            times.append(d.run(SWITCH, i % 2))
-            time.sleep(0.5)
-        median = sorted(times)[len(times) // 2]
-        print(
-            "format switch: %.0f ms click to painted (median of %s), idle frame %.1f ms: "
-            "%.1f frames (goal at most 2)"
-            % (median, ", ".join("%.0f" % t for t in times), frame, median / frame)
-        )
-    finally:
-        app.close()
-        xvfb.terminate()
-        shutil.rmtree(root, ignore_errors=True)
+    with_reference_card(sys.argv[1], measure)
 
 
 if __name__ == "__main__":

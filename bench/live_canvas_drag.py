@@ -76,8 +76,10 @@ def drag_fps(d):
     return d.js(READ)
 
 
-def main():
-    support.BINARY = os.path.abspath(sys.argv[1])
+def with_reference_card(binary, run):
+    """Starts the program under Xvfb on the reference card, nothing selected, and calls
+    run(journey, driver); cleans everything up afterwards."""
+    support.BINARY = os.path.abspath(binary)
     xvfb, display = support.start_xvfb()
     root = tempfile.mkdtemp(prefix="vantile-bench-")
     app = support.Program(root, display)
@@ -93,24 +95,32 @@ def main():
         card(j)
         d = app.driver
         d.click(d.find("//*[contains(@class,'boards')]"))  # nothing selected, no field focused
-        idle, drag = [], []
-        for _ in range(3):
-            idle.append(idle_fps(d))
-            drag.append(drag_fps(d))
-        idle_m, drag_m = sorted(idle)[1], sorted(drag)[1]
-        print("live canvas idle: %.1f fps (median of %s)" % (idle_m, ", ".join("%.1f" % v for v in idle)))
-        print("live canvas while dragging: %.1f fps (median of %s)" % (drag_m, ", ".join("%.1f" % v for v in drag)))
-        import editing as e
-
-        # The drags really moved the sticker: they are in the history.
-        if "Editar Fuego" not in e.history(j):
-            raise SystemExit("the drags did not move the element")
-        ratio = drag_m / idle_m if idle_m else 0
-        print("drag / idle: %.2f (goal at least 0.9)" % ratio)
+        run(j, d)
     finally:
         app.close()
         xvfb.terminate()
         shutil.rmtree(root, ignore_errors=True)
+
+
+def measure(j, d):
+    idle, drag = [], []
+    for _ in range(3):
+        idle.append(idle_fps(d))
+        drag.append(drag_fps(d))
+    idle_m, drag_m = sorted(idle)[1], sorted(drag)[1]
+    print("live canvas idle: %.1f fps (median of %s)" % (idle_m, ", ".join("%.1f" % v for v in idle)))
+    print("live canvas while dragging: %.1f fps (median of %s)" % (drag_m, ", ".join("%.1f" % v for v in drag)))
+    import editing as e
+
+    # The drags really moved the sticker: they are in the history.
+    if "Editar Fuego" not in e.history(j):
+        raise SystemExit("the drags did not move the element")
+    ratio = drag_m / idle_m if idle_m else 0
+    print("drag / idle: %.2f (goal at least 0.9)" % ratio)
+
+
+def main():
+    with_reference_card(sys.argv[1], measure)
 
 
 if __name__ == "__main__":
