@@ -36,7 +36,11 @@ def replace_text(j, text):
 
 def add_text(j, text):
     """Adds a text element and types its content into the inspector."""
+    before = j.d.find_all(TEXT_AREA)
     add_from_menu(j, "Texto")
+    # Each element gets an inspector of its own: wait for the new text's field, or the keys
+    # could go to the field of the element selected before.
+    wait_until("the new text's field", lambda: [a for a in j.d.find_all(TEXT_AREA) if a not in before])
     replace_text(j, text)
 
 
