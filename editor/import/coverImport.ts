@@ -15,15 +15,26 @@ export interface CoverImport {
   readonly style: CoverStyle;
 }
 
+export interface CoverImportOptions {
+  signal?: AbortSignal;
+  /**
+   * Called with the asset's id and the downloaded bytes before they are decoded, so that the
+   * caller can store them while the decoding runs.
+   */
+  onDownloaded?: (assetId: string, bytes: Uint8Array) => void;
+}
+
 /** Downloads and decodes the cover and derives its style; stores nothing. */
 export async function importCover(
   port: CoverImportPort,
   result: SearchResult,
-  signal?: AbortSignal,
+  options: CoverImportOptions = {},
 ): Promise<CoverImport> {
   const url = cappedArtworkUrl(result, COVER_REQUEST_SIDE);
   if (url === null) throw new Error(`"${result.title}" no tiene portada disponible`);
-  const bytes = await port.fetchBytes(url, signal);
+  const id = newId();
+  const bytes = await port.fetchBytes(url, options.signal);
+  options.onDownloaded?.(id, bytes);
   const image = port.decodeImage(bytes);
   if (!image) throw new Error("La portada descargada no se pudo decodificar");
   let style: CoverStyle;
@@ -35,7 +46,7 @@ export async function importCover(
     throw error;
   }
   const asset: Asset = {
-    id: newId(),
+    id,
     path: `assets/portada-${result.providerId}.jpg`,
     mimeType: "image/jpeg",
     width: image.width,

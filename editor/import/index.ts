@@ -51,7 +51,7 @@ export {
   templateElements,
   type TemplateApplication,
 } from "./templateOps";
-export { importCover, type CoverImport } from "./coverImport";
+export { importCover, type CoverImport, type CoverImportOptions } from "./coverImport";
 export {
   SEARCH_COUNTRY,
   SEARCH_DEBOUNCE_MS,

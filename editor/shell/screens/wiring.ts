@@ -31,7 +31,7 @@ export const SESSION_HELPERS: Pick<
     pruneSelection,
   },
   importing: {
-    importCover: (port, result) => importCover(port, result),
+    importCover: (port, result, onDownloaded) => importCover(port, result, { onDownloaded }),
     findTemplate,
     buildTemplateOps,
     hexToRgb,

@@ -689,6 +689,28 @@ describe("release import", () => {
     expect(project(s).templateId).toBe("minimal");
   });
 
+  it("downloads the cover while the new project is made, and stores it before the card", async () => {
+    const s = await setup();
+    coverPort(s);
+    const port = s.host.port!;
+    const openAtDownload: (Project | null)[] = [];
+    s.host.port = {
+      ...port,
+      fetchBytes: (url, signal) => {
+        openAtDownload.push(s.controller.api.project);
+        return port.fetchBytes(url, signal);
+      },
+    };
+    await s.controller.api.importFromSearch(RESULT, "clasica", preset("9-16"));
+    expect(openAtDownload).toEqual([null]);
+    const now = project(s);
+    expect(now.name).toBe("Luz");
+    const cover = now.release!.coverAssetId;
+    expect(await s.bridge.files.read(workspacePath(now.id, `assets/${cover}`))).toEqual(
+      enc("JPEG"),
+    );
+  });
+
   it("keeps the project it made when the cover download fails", async () => {
     const s = await setup();
     coverPort(s, "sin conexión");

@@ -57,7 +57,12 @@ export interface TemplateLike {
 }
 
 export interface ImportHelpers<T extends TemplateLike = TemplateLike> {
-  importCover(port: CoverImportPort, result: SearchResult): Promise<CoverImport>;
+  /** `onDownloaded` gets the asset's id and bytes before they are decoded. */
+  importCover(
+    port: CoverImportPort,
+    result: SearchResult,
+    onDownloaded?: (assetId: string, bytes: Uint8Array) => void,
+  ): Promise<CoverImport>;
   findTemplate(id: string): T;
   buildTemplateOps(
     project: Project,

@@ -8,6 +8,7 @@ import {
   type AspectPreset,
   type Operation,
 } from "../../model";
+import type { ProjectSession } from "../../history";
 import type { DecodedImage } from "../../project";
 import { presetOptions, styleFromBackground } from "./helpers";
 import { startSession } from "./opening";
@@ -22,21 +23,35 @@ export async function importRelease(
   preset?: AspectPreset,
 ): Promise<void> {
   const importing = c.importing;
-  if (!c.session) {
-    const taken = await c.recents.takenNames(() => c.account.listProjects());
-    const name = uniqueName(result.title, taken);
-    c.makeOpen(await startSession(c, createProject({ ...presetOptions(preset), name })));
-    await c.binding.bind();
+  // The cover downloads while a new project is made, and is stored while it decodes.
+  const opened = c.session ? Promise.resolve(c.session) : openFor(c, result, preset);
+  let stored: Promise<void> = Promise.resolve();
+  const downloaded = c.host.importPort().then((port) =>
+    importing.importCover(port, result, (assetId, bytes) => {
+      stored = opened.then((session) => session.putAsset(assetId, bytes));
+      // Awaited below, after the cover; until then a failure must not go unhandled.
+      stored.catch(() => undefined);
+    }),
+  );
+  let session: ProjectSession;
+  try {
+    session = await opened;
+  } catch (error) {
+    // Nobody takes the cover then: its decoded image is let go.
+    downloaded.then(
+      (cover) => (cover.image.handle as DecodedImage["image"]).delete(),
+      () => undefined,
+    );
+    throw error;
   }
-  const session = c.session!;
-  const cover = await importing.importCover(await c.host.importPort(), result);
+  const cover = await downloaded;
   c.coverStyle = cover.style;
   c.images.put(session, cover.asset.id, {
     image: cover.image.handle as DecodedImage["image"],
     width: cover.image.width,
     height: cover.image.height,
   });
-  await session.putAsset(cover.asset.id, cover.bytes);
+  await stored;
   const template = importing.findTemplate(templateId);
   await c.chain.apply(session, (project) => {
     // Each operation is built on the document the one before it leaves.
@@ -62,6 +77,19 @@ export async function importRelease(
     return { type: "batch", label: `Importar «${result.title}»`, ops };
   });
   c.afterEdit(session, false);
+}
+
+/** A new project named after the release, open and bound; answers its session. */
+async function openFor(
+  c: ControllerState,
+  result: SearchResult,
+  preset: AspectPreset | undefined,
+): Promise<ProjectSession> {
+  const taken = await c.recents.takenNames(() => c.account.listProjects());
+  const name = uniqueName(result.title, taken);
+  c.makeOpen(await startSession(c, createProject({ ...presetOptions(preset), name })));
+  await c.binding.bind();
+  return c.session!;
 }
 
 /** Lays the project's release out again in another template, in the last cover's style. */
