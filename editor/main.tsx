@@ -1,9 +1,9 @@
 /// <reference types="vite/client" />
 import "./main.css";
-import wasmUrl from "canvaskit-wasm/bin/full/canvaskit.wasm?url";
 import { createRoot } from "react-dom/client";
 import { ConfirmProvider, ToastProvider } from "./shell";
 import { App, preloadFonts, RescueBoundary } from "./shell/screens";
+import { loadSkiaModule } from "./skia";
 
 declare global {
   interface Window {
@@ -25,8 +25,8 @@ export interface SkiaCheck {
 async function drawWithSkia(): Promise<SkiaCheck> {
   const canvas = document.createElement("canvas");
   try {
-    const { default: init } = await import("canvaskit-wasm/full");
-    const ck = await init({ locateFile: () => wasmUrl });
+    // The program's own instance: a second one would compile the module again beside it.
+    const ck = await loadSkiaModule();
     canvas.width = 64;
     canvas.height = 64;
     canvas.id = "skia-check";
