@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Switching the shown format in the real program (goal: at most 2 idle frames from the click to
-# the new format painted). See bench/format_switch.py.
+# Switching the shown format, adding a format and undoing the addition in the real program (goal:
+# at most 2 idle frames from the click to the new format painted). See bench/format_switch.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=build/native
