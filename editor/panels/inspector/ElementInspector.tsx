@@ -1,8 +1,8 @@
-import { useCallback } from "react";
+import { memo, useCallback } from "react";
 import { makeMergeKey, updateElementOp } from "../../canvas";
 import type { Artboard, Element, Project } from "../../model";
 import { ELEMENT_TYPE_LABELS } from "../../model";
-import { useDraft } from "../widgets";
+import { useDraft, useLatestCallback } from "../widgets";
 import { AnimationInspector } from "./AnimationInspector";
 import { BadgesInspector } from "./BadgesInspector";
 import type { EditFn, SectionInput } from "./controls";
@@ -28,22 +28,14 @@ export function ElementInspector(props: ElementInspectorProps) {
 function InspectorBody({ project, artboard, element, edit, focusText }: ElementInspectorProps) {
   const clave = useCallback((suffix: string) => makeMergeKey(suffix, element.id), [element.id]);
   const input: SectionInput = { project, artboard, element, edit, clave };
-  const name = useDraft(element.name);
+  const rename = useLatestCallback((text: string) =>
+    edit(updateElementOp(element, { name: text }), clave("name")),
+  );
   const primary = artboard.id === project.primaryArtboardId;
   return (
     <div className="inspector">
       <header>
-        <input
-          className="nombre"
-          aria-label="Nombre del elemento"
-          value={name.text}
-          onFocus={name.focus}
-          onBlur={name.blur}
-          onChange={(event) => {
-            name.change(event.target.value);
-            edit(updateElementOp(element, { name: event.target.value }), clave("name"));
-          }}
-        />
+        <NameField name={element.name} onRename={rename} />
         <span className="tipo">{ELEMENT_TYPE_LABELS[element.type]}</span>
       </header>
       {!primary && (
@@ -58,6 +50,29 @@ function InspectorBody({ project, artboard, element, edit, focusText }: ElementI
     </div>
   );
 }
+
+const NameField = memo(function NameField({
+  name,
+  onRename,
+}: {
+  name: string;
+  onRename: (text: string) => void;
+}) {
+  const draft = useDraft(name);
+  return (
+    <input
+      className="nombre"
+      aria-label="Nombre del elemento"
+      value={draft.text}
+      onFocus={draft.focus}
+      onBlur={draft.blur}
+      onChange={(event) => {
+        draft.change(event.target.value);
+        onRename(event.target.value);
+      }}
+    />
+  );
+});
 
 function KindSection({ input, focusText }: { input: SectionInput; focusText: number }) {
   const element = input.element;
