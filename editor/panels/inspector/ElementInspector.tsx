@@ -1,11 +1,12 @@
 import { memo, useCallback } from "react";
 import { makeMergeKey, updateElementOp } from "../../canvas";
-import type { Artboard, Element, Project } from "../../model";
+import type { Artboard, Element, Operation, Project } from "../../model";
 import { ELEMENT_TYPE_LABELS } from "../../model";
 import { useDraft, useLatestCallback } from "../widgets";
 import { AnimationInspector } from "./AnimationInspector";
 import { BadgesInspector } from "./BadgesInspector";
 import type { EditFn, SectionInput } from "./controls";
+import { ontoNewest, sameButBox } from "./sectionMemo";
 import { ImageInspector, LayoutInspector, ShapeInspector } from "./simpleSections";
 import { StickerInspector } from "./StickerInspector";
 import { TextInspector } from "./TextInspector";
@@ -27,7 +28,10 @@ export function ElementInspector(props: ElementInspectorProps) {
 
 function InspectorBody({ project, artboard, element, edit, focusText }: ElementInspectorProps) {
   const clave = useCallback((suffix: string) => makeMergeKey(suffix, element.id), [element.id]);
-  const input: SectionInput = { project, artboard, element, edit, clave };
+  const editNewest = useLatestCallback((op: Operation, mergeKey?: string | null) =>
+    edit(ontoNewest(op, element), mergeKey),
+  );
+  const input: SectionInput = { project, artboard, element, edit: editNewest, clave };
   const rename = useLatestCallback((text: string) =>
     edit(updateElementOp(element, { name: text }), clave("name")),
   );
@@ -45,8 +49,8 @@ function InspectorBody({ project, artboard, element, edit, focusText }: ElementI
         </p>
       )}
       <LayoutInspector input={input} />
-      <KindSection input={input} focusText={focusText} />
-      <AnimationInspector input={input} />
+      <KindSectionOnce input={input} focusText={focusText} />
+      <AnimationOnce input={input} />
     </div>
   );
 }
@@ -73,6 +77,12 @@ const NameField = memo(function NameField({
     />
   );
 });
+
+const KindSectionOnce = memo(
+  KindSection,
+  (a, b) => a.focusText === b.focusText && sameButBox(a.input, b.input),
+);
+const AnimationOnce = memo(AnimationInspector, (a, b) => sameButBox(a.input, b.input));
 
 function KindSection({ input, focusText }: { input: SectionInput; focusText: number }) {
   const element = input.element;

@@ -518,16 +518,19 @@ it("leaves the inspector's other fields alone while a drag moves the element, an
     }).observe(document.querySelector(".inspector")!, { subtree: true, attributes: true });
   });
   // The steps of a drag as the canvas submits them: a new box each time, one merge key.
-  for (const to of [0.3, 0.35, 0.4]) {
-    await page.evaluate((to) => {
-      const el = window.__session.project!.elements[0];
-      const after = { ...el, box: { ...el.box, x: to } };
-      return window.__session.edit(
-        { type: "element.update", id: el.id, before: el, after },
-        `move:${el.id}`,
-      );
-    }, to);
-  }
+  const dragTo = async (...steps: number[]) => {
+    for (const to of steps) {
+      await page.evaluate((to) => {
+        const el = window.__session.project!.elements[0];
+        const after = { ...el, box: { ...el.box, x: to } };
+        return window.__session.edit(
+          { type: "element.update", id: el.id, before: el, after },
+          `move:${el.id}`,
+        );
+      }, to);
+    }
+  };
+  await dragTo(0.3, 0.35, 0.4);
   await expect.poll(() => x.inputValue()).toBe("40");
   expect(await page.evaluate(() => [...(Reflect.get(window, "__touched") as Set<string>)])).toEqual(
     ["X"],
@@ -551,10 +554,14 @@ it("leaves the inspector's other fields alone while a drag moves the element, an
     ],
     ["name", () => page.getByLabel("Nombre del elemento").fill("Caja"), { name: "Caja" }],
   ];
+  let to = 0.4;
   for (const [kind, act, want] of cases) {
+    to += 0.05;
+    await dragTo(to);
+    await expect.poll(() => x.inputValue()).toBe(String(Math.round(to * 100)));
     await act();
     await expect.poll(element, { message: kind }).toMatchObject(want);
-    expect((await element()).x, kind).toBeCloseTo(0.4);
+    expect((await element()).x, kind).toBeCloseTo(to);
   }
   expect(problems).toEqual([]);
   await page.close();
