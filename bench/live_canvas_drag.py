@@ -80,6 +80,17 @@ def web_process(program):
     raise SystemExit("no web process under the program")
 
 
+# The web process's threads by what they do, from their names (main is the page's own thread).
+THREADS = [
+    ("main", ()),
+    ("raster", ("llvmpipe",)),
+    ("jit", ("JITWorker",)),
+    ("gc", ("Heap Helper", "t Helper Thread")),
+    ("ipc", ("ReceiveQueue",)),
+    ("compositor", ("eadedCompositor", "SkiaGPUWorker", "SkiaCPUWorker")),
+]
+
+
 class Cpu:
     """CPU seconds of the web process: in all, in Mesa's rasterizer threads, on its main thread."""
 
@@ -87,18 +98,30 @@ class Cpu:
         self.pid = pid
 
     def read(self):
-        total = _stat("/proc/%d/stat" % self.pid)[1]
-        raster = main = 0.0
+        """The process total and each live thread's (kind, seconds) by thread id."""
+        threads = {}
         for tid in os.listdir("/proc/%d/task" % self.pid):
             try:
                 name, seconds, _ = _stat("/proc/%d/task/%s/stat" % (self.pid, tid))
             except (OSError, ValueError):
                 continue  # the thread ended meanwhile; the process total keeps its time
-            if int(tid) == self.pid:
-                main = seconds
-            elif name.startswith("llvmpipe"):
-                raster += seconds
-        return {"total": total, "raster": raster, "main": main}
+            kind = "main" if int(tid) == self.pid else None
+            for key, prefixes in THREADS[1:]:
+                if kind is None and name.startswith(prefixes):
+                    kind = key
+            threads[tid] = (kind, seconds)
+        return _stat("/proc/%d/stat" % self.pid)[1], threads
+
+    @staticmethod
+    def spent(start, end):
+        """CPU seconds between two reads, in all and by kind of thread. A thread that ended in
+        between counts in the total only; one that started counts from nothing."""
+        spent = {key: 0.0 for key, _ in THREADS}
+        spent["total"] = end[0] - start[0]
+        for tid, (kind, seconds) in end[1].items():
+            if kind is not None:
+                spent[kind] += seconds - start[1].get(tid, (kind, 0.0))[1]
+        return spent
 
 
 def window(d, cpu, body):
@@ -107,9 +130,8 @@ def window(d, cpu, body):
     c0 = cpu.read()
     body()
     frames1, t1 = d.js(READ_FRAMES)
-    c1 = cpu.read()
+    spent = Cpu.spent(c0, cpu.read())
     frames = max(frames1 - frames0, 1)
-    spent = {k: c1[k] - c0[k] for k in c0}
     return {
         "fps": frames * 1000 / (t1 - t0),
         "ms": {k: v * 1000 / frames for k, v in spent.items()},
@@ -211,7 +233,16 @@ def report(runs):
 
     work = per_run(lambda a, b: a["ms"]["total"] / b["ms"]["total"])
     rate = per_run(lambda a, b: b["fps"] / a["fps"])
-    for key, label in (("total", "web process"), ("raster", "  rasterizer"), ("main", "  page's main thread")):
+    parts = (
+        ("total", "web process"),
+        ("raster", "  rasterizer (llvmpipe)"),
+        ("main", "  page's main thread"),
+        ("jit", "  JavaScript compiler"),
+        ("gc", "  garbage collector helpers"),
+        ("ipc", "  IPC receive queue"),
+        ("compositor", "  compositor and layer painting"),
+    )
+    for key, label in parts:
         idle = per_run(lambda a, b: a["ms"][key])
         busy = per_run(lambda a, b: b["ms"][key])
         print(
