@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Live canvas in the real program: frames per second while dragging against idle (goal: the
+# Live canvas in the real program: the work per frame while dragging against idle (goal: the
 # ratio at least 0.9). See bench/live_canvas_drag.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."

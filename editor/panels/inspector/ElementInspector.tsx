@@ -1,11 +1,12 @@
-import { useCallback } from "react";
+import { memo, useCallback } from "react";
 import { makeMergeKey, updateElementOp } from "../../canvas";
-import type { Artboard, Element, Project } from "../../model";
+import type { Artboard, Element, Operation, Project } from "../../model";
 import { ELEMENT_TYPE_LABELS } from "../../model";
-import { useDraft } from "../widgets";
+import { useDraft, useLatestCallback } from "../widgets";
 import { AnimationInspector } from "./AnimationInspector";
 import { BadgesInspector } from "./BadgesInspector";
 import type { EditFn, SectionInput } from "./controls";
+import { ontoNewest, sameButBox } from "./sectionMemo";
 import { ImageInspector, LayoutInspector, ShapeInspector } from "./simpleSections";
 import { StickerInspector } from "./StickerInspector";
 import { TextInspector } from "./TextInspector";
@@ -27,23 +28,18 @@ export function ElementInspector(props: ElementInspectorProps) {
 
 function InspectorBody({ project, artboard, element, edit, focusText }: ElementInspectorProps) {
   const clave = useCallback((suffix: string) => makeMergeKey(suffix, element.id), [element.id]);
-  const input: SectionInput = { project, artboard, element, edit, clave };
-  const name = useDraft(element.name);
+  const editNewest = useLatestCallback((op: Operation, mergeKey?: string | null) =>
+    edit(ontoNewest(op, element), mergeKey),
+  );
+  const input: SectionInput = { project, artboard, element, edit: editNewest, clave };
+  const rename = useLatestCallback((text: string) =>
+    edit(updateElementOp(element, { name: text }), clave("name")),
+  );
   const primary = artboard.id === project.primaryArtboardId;
   return (
     <div className="inspector">
       <header>
-        <input
-          className="nombre"
-          aria-label="Nombre del elemento"
-          value={name.text}
-          onFocus={name.focus}
-          onBlur={name.blur}
-          onChange={(event) => {
-            name.change(event.target.value);
-            edit(updateElementOp(element, { name: event.target.value }), clave("name"));
-          }}
-        />
+        <NameField name={element.name} onRename={rename} />
         <span className="tipo">{ELEMENT_TYPE_LABELS[element.type]}</span>
       </header>
       {!primary && (
@@ -53,11 +49,40 @@ function InspectorBody({ project, artboard, element, edit, focusText }: ElementI
         </p>
       )}
       <LayoutInspector input={input} />
-      <KindSection input={input} focusText={focusText} />
-      <AnimationInspector input={input} />
+      <KindSectionOnce input={input} focusText={focusText} />
+      <AnimationOnce input={input} />
     </div>
   );
 }
+
+const NameField = memo(function NameField({
+  name,
+  onRename,
+}: {
+  name: string;
+  onRename: (text: string) => void;
+}) {
+  const draft = useDraft(name);
+  return (
+    <input
+      className="nombre"
+      aria-label="Nombre del elemento"
+      value={draft.text}
+      onFocus={draft.focus}
+      onBlur={draft.blur}
+      onChange={(event) => {
+        draft.change(event.target.value);
+        onRename(event.target.value);
+      }}
+    />
+  );
+});
+
+const KindSectionOnce = memo(
+  KindSection,
+  (a, b) => a.focusText === b.focusText && sameButBox(a.input, b.input),
+);
+const AnimationOnce = memo(AnimationInspector, (a, b) => sameButBox(a.input, b.input));
 
 function KindSection({ input, focusText }: { input: SectionInput; focusText: number }) {
   const element = input.element;

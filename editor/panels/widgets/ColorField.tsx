@@ -1,5 +1,6 @@
-import { useState } from "react";
+import { memo, useState } from "react";
 import { COLOR_TEXT_PATTERN } from "../colors";
+import { useLatestCallback } from "./useLatestCallback";
 
 export interface ColorFieldProps {
   label: string;
@@ -14,7 +15,12 @@ function swatchColor(value: string): string {
 }
 
 /** A swatch that opens the system picker and a text field that reports well-formed colours. */
-export function ColorField({ label, value, onChange }: ColorFieldProps) {
+export function ColorField(props: ColorFieldProps) {
+  const onChange = useLatestCallback(props.onChange);
+  return <ColorInputs {...props} onChange={onChange} />;
+}
+
+const ColorInputs = memo(function ColorInputs({ label, value, onChange }: ColorFieldProps) {
   const [typed, setTyped] = useState<string | null>(null);
   return (
     <div className="campo color">
@@ -40,4 +46,4 @@ export function ColorField({ label, value, onChange }: ColorFieldProps) {
       />
     </div>
   );
-}
+});

@@ -1,6 +1,8 @@
 import type { ChangeEvent } from "react";
+import { memo } from "react";
 import { roundForDisplay } from "../format";
 import { useDraft } from "./useDraft";
+import { useLatestCallback } from "./useLatestCallback";
 
 export interface NumberFieldProps {
   label: string;
@@ -21,7 +23,12 @@ export function parseNumberText(text: string): number | null {
 }
 
 /** A number input; min and max limit its arrows only, callers clamp typed numbers. */
-export function NumberField({
+export function NumberField(props: NumberFieldProps) {
+  const onChange = useLatestCallback(props.onChange);
+  return <NumberInput {...props} onChange={onChange} />;
+}
+
+const NumberInput = memo(function NumberInput({
   label,
   value,
   onChange,
@@ -54,4 +61,4 @@ export function NumberField({
       {suffix !== undefined && <em>{suffix}</em>}
     </label>
   );
-}
+});

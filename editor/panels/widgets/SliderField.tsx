@@ -1,5 +1,6 @@
-import { useEffect, useState } from "react";
+import { memo, useEffect, useState } from "react";
 import { roundForDisplay } from "../format";
+import { useLatestCallback } from "./useLatestCallback";
 
 export interface SliderFieldProps {
   label: string;
@@ -15,7 +16,22 @@ export interface SliderFieldProps {
  * A range control. The thumb follows the pointer at once and stays there until the document
  * catches up, instead of snapping back while each change is still on its way.
  */
-export function SliderField({ label, value, onChange, min, max, step, format }: SliderFieldProps) {
+export function SliderField({ format, ...props }: SliderFieldProps) {
+  // The shown text, not the formatter: callers hand a new formatter at each render.
+  const text = format ? format(props.value) : String(roundForDisplay(props.value));
+  const onChange = useLatestCallback(props.onChange);
+  return <SliderInput {...props} text={text} onChange={onChange} />;
+}
+
+const SliderInput = memo(function SliderInput({
+  label,
+  value,
+  onChange,
+  min,
+  max,
+  step,
+  text,
+}: Omit<SliderFieldProps, "format"> & { text: string }) {
   const [moved, setMoved] = useState<number | null>(null);
   useEffect(() => {
     if (moved !== null && Math.abs(value - moved) <= step / 2) setMoved(null);
@@ -39,7 +55,7 @@ export function SliderField({ label, value, onChange, min, max, step, format }: 
           onChange(n);
         }}
       />
-      <em>{format ? format(value) : String(roundForDisplay(value))}</em>
+      <em>{text}</em>
     </label>
   );
-}
+});

@@ -1,10 +1,18 @@
+import { memo } from "react";
+import { useLatestCallback } from "./useLatestCallback";
+
 export interface SwitchFieldProps {
   label: string;
   value: boolean;
   onChange: (value: boolean) => void;
 }
 
-export function SwitchField({ label, value, onChange }: SwitchFieldProps) {
+export function SwitchField(props: SwitchFieldProps) {
+  const onChange = useLatestCallback(props.onChange);
+  return <SwitchInput {...props} onChange={onChange} />;
+}
+
+const SwitchInput = memo(function SwitchInput({ label, value, onChange }: SwitchFieldProps) {
   return (
     <label className="campo interruptor">
       <span>{label}</span>
@@ -17,4 +25,4 @@ export function SwitchField({ label, value, onChange }: SwitchFieldProps) {
       />
     </label>
   );
-}
+});

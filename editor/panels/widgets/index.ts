@@ -14,3 +14,4 @@ export type { SwitchFieldProps } from "./SwitchField";
 export { SwitchField } from "./SwitchField";
 export { useClickOutside } from "./useClickOutside";
 export { useDraft } from "./useDraft";
+export { useLatestCallback } from "./useLatestCallback";

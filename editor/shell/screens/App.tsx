@@ -6,6 +6,7 @@ import {
   primaryArtboard,
   type AspectPreset,
   type Id,
+  type Project,
 } from "../../model";
 import { BusyBar } from "../../panels";
 import { desktopPlatform, HOST_EVENTS, type DragDropPayload, type Unlisten } from "../../platform";
@@ -78,7 +79,6 @@ export function App(): ReactNode {
   const session = useSessionController(desktopSessionOptions);
   const updater = useUpdater();
   const toast = useToast();
-  const [screen, setScreen] = useState<Screen>({ kind: "welcome" });
   const [zoom, setZoom] = useState(1);
   const [dialogs, setDialogs] = useState(NO_DIALOGS);
   const [tour, setTour] = useState(false);
@@ -90,12 +90,10 @@ export function App(): ReactNode {
   const open = (name: DialogName) => setDialogs((d) => ({ ...d, [name]: true }));
   const close = (name: DialogName) => setDialogs((d) => ({ ...d, [name]: false }));
 
-  // Any change of the project value picks the screen; the back button only shows the welcome.
-  useEffect(() => {
-    const kind = project ? "editor" : "welcome";
-    // The same screen keeps its object, so an edit does not render the whole editor twice.
-    setScreen((old) => (old.kind === kind ? old : { kind }));
-  }, [project]);
+  // Any change of the project value picks the screen; the back button only shows the welcome
+  // of the project it was pressed on. Derived while rendering: an edit renders the root once.
+  const [leftFrom, setLeftFrom] = useState<Project | null>(null);
+  const screen: Screen = { kind: project !== null && project !== leftFrom ? "editor" : "welcome" };
 
   // The window listeners are registered once and act on the latest state through these.
   const latest = useRef({ session, zoom });
@@ -203,7 +201,7 @@ export function App(): ReactNode {
         <TopBar
           session={session}
           nombre={nombre}
-          onVolver={editing ? () => setScreen({ kind: "welcome" }) : undefined}
+          onVolver={editing ? () => setLeftFrom(project) : undefined}
           onExportar={editing ? () => open("exportar") : undefined}
           onAbrir={() => open("abrir")}
           onGuardar={() => void save()}

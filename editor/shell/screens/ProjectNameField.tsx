@@ -1,7 +1,10 @@
-import { useRef, useState, type ReactNode } from "react";
+import { memo, useRef, useState, type ReactNode } from "react";
 
-/** The project's name in the top bar; renames when the field is left with a changed text. */
-export function ProjectNameField({
+/**
+ * The project's name in the top bar; renames when the field is left with a changed text. Drawn
+ * again only when its name or handler changes, not at every edit of the document.
+ */
+export const ProjectNameField = memo(function ProjectNameField({
   nombre,
   onRename,
 }: {
@@ -38,4 +41,4 @@ export function ProjectNameField({
       }}
     />
   );
-}
+});

@@ -503,3 +503,66 @@ it("shows a group with its members under it; its row selects them all and its ey
   expect(problems).toEqual([]);
   await page.close();
 }, 90_000);
+
+it("leaves the inspector's other fields alone while a drag moves the element, and edits the moved element afterwards", async () => {
+  const { page, problems } = await open();
+  await add(page, "Rectángulo");
+  const x = page.getByLabel("X", { exact: true });
+  await x.waitFor();
+  // What the page writes into the inspector's inputs from here on, by the input's label.
+  await page.evaluate(() => {
+    const touched = new Set<string>();
+    Reflect.set(window, "__touched", touched);
+    new MutationObserver((records) => {
+      for (const r of records) touched.add((r.target as Element).getAttribute("aria-label") ?? "");
+    }).observe(document.querySelector(".inspector")!, { subtree: true, attributes: true });
+  });
+  // The steps of a drag as the canvas submits them: a new box each time, one merge key.
+  const dragTo = async (...steps: number[]) => {
+    for (const to of steps) {
+      await page.evaluate((to) => {
+        const el = window.__session.project!.elements[0];
+        const after = { ...el, box: { ...el.box, x: to } };
+        return window.__session.edit(
+          { type: "element.update", id: el.id, before: el, after },
+          `move:${el.id}`,
+        );
+      }, to);
+    }
+  };
+  await dragTo(0.3, 0.35, 0.4);
+  await expect.poll(() => x.inputValue()).toBe("40");
+  expect(await page.evaluate(() => [...(Reflect.get(window, "__touched") as Set<string>)])).toEqual(
+    ["X"],
+  );
+
+  // Each kind of field reports to the newest handler: the box stays where the drag left it.
+  const element = () =>
+    page.evaluate(() => {
+      const el = window.__session.project!.elements[0]!;
+      const { box, locked, rotation, name } = el;
+      const fill = el.type === "shape" ? el.fill : null;
+      return { x: box.x, locked, rotation, name, fill };
+    });
+  const cases: [string, () => Promise<void>, Record<string, unknown>][] = [
+    ["switch", () => page.getByRole("switch", { name: "Bloqueado" }).click(), { locked: true }],
+    ["number", () => page.getByLabel("Giro", { exact: true }).fill("15"), { rotation: 15 }],
+    [
+      "colour",
+      () => page.getByLabel("Color del relleno (hexadecimal)").fill("#00ff00"),
+      { fill: { type: "solid", color: "#00ff00" } },
+    ],
+    ["name", () => page.getByLabel("Nombre del elemento").fill("Caja"), { name: "Caja" }],
+  ];
+  let to = 0.4;
+  for (const [kind, act, want] of cases) {
+    to += 0.05;
+    await dragTo(to);
+    await expect.poll(() => x.inputValue()).toBe(String(Math.round(to * 100)));
+    await act();
+    await expect.poll(element, { message: kind }).toMatchObject(want);
+    expect((await element()).x, kind).toBeCloseTo(to);
+  }
+  expect(problems).toEqual([]);
+  await page.close();
+}, 60_000);
