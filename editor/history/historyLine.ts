@@ -1,6 +1,6 @@
 // One line of "history.ndjson" read whole: parsed, bounded, and cut to the keys the writer writes.
 import type { HistoryEntry } from "./historyEntry";
-import { MAX_JSON_DEPTH, StoredJsonError, nestsDeeperThan, nonFinitePath } from "./storedJson";
+import { MAX_JSON_DEPTH, StoredJsonError, flawOf, nonFinitePath } from "./storedJson";
 
 // The shortest line that can hold an entry: {"seq":0,"op":0,"kind":0}. Shorter lines, and
 // lines that are not braced, are dropped without being parsed.
@@ -14,23 +14,49 @@ export function readLine(text: string, first: number, last: number): HistoryEntr
   if (last - first + 1 < MIN_ENTRY_LENGTH) return null;
   if (text.charCodeAt(first) !== 0x7b || text.charCodeAt(last) !== 0x7d) return null;
   const line = first === 0 && last === text.length - 1 ? text : text.slice(first, last + 1);
-  if (nestsDeeperThan(line, MAX_JSON_DEPTH)) {
-    throw new StoredJsonError(`una línea del historial anida más de ${MAX_JSON_DEPTH} niveles`);
-  }
+  // JSON.parse copes with any depth; what runs on its result is bounded by the walk after it.
   let value: unknown;
   try {
     value = JSON.parse(line);
   } catch {
     return null;
   }
+  const flaw = flawOf(value, MAX_JSON_DEPTH);
+  if (flaw === "deep") {
+    throw new StoredJsonError(`una línea del historial anida más de ${MAX_JSON_DEPTH} niveles`);
+  }
   if (!isEntry(value)) return null;
-  const entry = asWritten(value);
-  if (nonFinitePath(entry, "") !== null) {
+  // Most lines hold just what the writer writes: then the parsed value is the entry.
+  const written = isAsWritten(value);
+  const entry = written ? value : asWritten(value);
+  if (written ? flaw === "nonFinite" : nonFinitePath(entry, "") !== null) {
     throw new StoredJsonError(
       `la entrada ${String(entry.seq)} del historial tiene un número no finito`,
     );
   }
   return entry;
+}
+
+const WRITTEN_KEYS = ["seq", "at", "kind", "label", "op"];
+
+/** Whether the value has the keys `asWritten` keeps, in its order, and texts where it wants them. */
+function isAsWritten(read: HistoryEntry): boolean {
+  let i = 0;
+  for (const key in read) {
+    if (i < WRITTEN_KEYS.length) {
+      if (key !== WRITTEN_KEYS[i]) return false;
+    } else if (i > WRITTEN_KEYS.length) {
+      return false;
+    } else if (
+      read.kind === "do"
+        ? key !== "mergeKey" || typeof read.mergeKey !== "string"
+        : key !== "ref" || typeof read.ref !== "number"
+    ) {
+      return false;
+    }
+    i++;
+  }
+  return i >= WRITTEN_KEYS.length && typeof read.at === "string" && typeof read.label === "string";
 }
 
 function isEntry(value: unknown): value is HistoryEntry {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { HistoryEntry } from "./historyEntry";
 import { decodeHistoryNdjson, encodeNdjson } from "./ndjson";
+import { StoredJsonError } from "./storedJson";
 import { T0, addShapeOp, iso, sampleProject } from "./fixtures";
 
 const op = addShapeOp(sampleProject(), "c");
@@ -51,6 +52,34 @@ describe("history.ndjson", () => {
     expect(entries.map((e) => e.seq)).toEqual([1, 3, 4]);
     expect(skipped).toBe(8);
     expect(decodeHistoryNdjson("\n\n")).toEqual({ entries: [], skipped: 0 });
+  });
+});
+
+describe("lines the reader refuses", () => {
+  const deep = (n: number) => "[".repeat(n) + "]".repeat(n);
+  const good = `"seq":1,"at":"${iso(T0)}","kind":"do","label":"x","op":${JSON.stringify(op)}`;
+  it.each([
+    ["nesting past the bound in a line that is no entry", `{"x":${deep(256)}}`, /anida más de 256/],
+    ["nesting past the bound in an entry", `{${good},"x":${deep(256)}}`, /anida más de 256/],
+    [
+      "an infinite number in what the entry keeps",
+      `{${good.replace('"seq":1', '"seq":1e999')}}`,
+      /no finito/,
+    ],
+    ["an infinite number in its operation", `{${good.slice(0, -1)},"w":1e999}}`, /no finito/],
+  ])("refuses %s", (_what, line, message) => {
+    expect(() => decodeHistoryNdjson(line)).toThrow(StoredJsonError);
+    expect(() => decodeHistoryNdjson(line)).toThrow(message);
+  });
+
+  it("reads a line nested to the bound, and one whose dropped keys hold what it would refuse", () => {
+    const atBound = `{${good},"x":${deep(255)}}`;
+    const dropped = `{${good},"secret":1e999}`;
+    const { entries } = decodeHistoryNdjson(`${atBound}\n${dropped}`);
+    expect(entries).toEqual([
+      { seq: 1, at: iso(T0), kind: "do", label: "x", op },
+      { seq: 1, at: iso(T0), kind: "do", label: "x", op },
+    ]);
   });
 });
 
