@@ -299,6 +299,8 @@ const LINE_FEED = Uint8Array.of(0x0a);
  * file goes as the line it was read from, so writing it never needs its operation.
  */
 export function encodeLogBytes(entries: readonly HistoryEntry[]): Uint8Array {
+  // Appends are an entry or two: gathering them in pieces would cost more than the text.
+  if (!entries.some((entry) => StoredEntry.is(entry))) return encoder.encode(encodeNdjson(entries));
   const sink = new ByteSink();
   for (const entry of entries) {
     const line = StoredEntry.lineOf(entry);
