@@ -1,6 +1,12 @@
 import { describe, expect, it } from "vitest";
 import type { HistoryEntry } from "./historyEntry";
-import { decodeHistoryNdjson, encodeNdjson } from "./ndjson";
+import {
+  MAX_HISTORY_ENTRIES,
+  decodeHistoryLazily,
+  decodeHistoryLines,
+  decodeHistoryNdjson,
+  encodeNdjson,
+} from "./ndjson";
 import { StoredJsonError } from "./storedJson";
 import { T0, addShapeOp, iso, sampleProject } from "./fixtures";
 
@@ -70,6 +76,16 @@ describe("lines the reader refuses", () => {
   ])("refuses %s", (_what, line, message) => {
     expect(() => decodeHistoryNdjson(line)).toThrow(StoredJsonError);
     expect(() => decodeHistoryNdjson(line)).toThrow(message);
+  });
+
+  it("holds the bytes' readers to the entry bound with the shortest entries", () => {
+    // The shortest line that reads as an entry, with nothing between the lines but line feeds.
+    const shortest = '{"seq":0,"op":1,"kind":1}';
+    const lines = (n: number) => new TextEncoder().encode(Array(n).fill(shortest).join("\n"));
+    for (const read of [decodeHistoryLines, decodeHistoryLazily]) {
+      expect(read(lines(MAX_HISTORY_ENTRIES)).entries).toHaveLength(MAX_HISTORY_ENTRIES);
+      expect(() => read(lines(MAX_HISTORY_ENTRIES + 1))).toThrow(/más de 500000 entradas/);
+    }
   });
 
   it("reads a line nested to the bound, and one whose dropped keys hold what it would refuse", () => {

@@ -149,6 +149,19 @@ function eachCandidate(
 }
 
 /**
+ * Refuses too long a history, and one with more lines that could be entries than the bound,
+ * before any line is parsed. Each such line takes a line feed and at least the shortest entry,
+ * so bytes too few for one more than the bound need no counting.
+ */
+function checkCandidates(bytes: Uint8Array): void {
+  checkHistorySize(bytes);
+  if (bytes.length < (MAX_HISTORY_ENTRIES + 1) * (MIN_ENTRY_LENGTH + 1) - 1) return;
+  let candidates = 0;
+  eachCandidate(bytes, () => candidates++);
+  if (candidates > MAX_HISTORY_ENTRIES) throw tooManyEntries();
+}
+
+/**
  * Calls `visit` with each entry of UTF-8 history bytes and the byte span of its line (the line
  * feed excluded), reading as `decodeHistoryBytes` does but one line at a time, so the whole
  * text is never held as a string. Returns the number of skipped lines. The lines that could be
@@ -158,10 +171,7 @@ function walkHistoryBytes(
   bytes: Uint8Array,
   visit: (entry: HistoryEntry, start: number, end: number) => void,
 ): number {
-  checkHistorySize(bytes);
-  let candidates = 0;
-  eachCandidate(bytes, () => candidates++);
-  if (candidates > MAX_HISTORY_ENTRIES) throw tooManyEntries();
+  checkCandidates(bytes);
   let skipped = 0;
   skipped += eachCandidate(bytes, (first, last, at, end) => {
     const entry = readBytesLine(bytes, first, last);
@@ -209,10 +219,7 @@ export function decodeHistoryLines(bytes: Uint8Array): DecodedHistory {
  * `op` is `UNREADABLE_OP`). Other lines are read whole, with the same failures.
  */
 export function decodeHistoryLazily(bytes: Uint8Array): DecodedHistory {
-  checkHistorySize(bytes);
-  let candidates = 0;
-  eachCandidate(bytes, () => candidates++);
-  if (candidates > MAX_HISTORY_ENTRIES) throw tooManyEntries();
+  checkCandidates(bytes);
   const entries: HistoryEntry[] = [];
   let skipped = 0;
   skipped += eachCandidate(bytes, (first, last) => {
