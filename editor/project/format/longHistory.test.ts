@@ -87,11 +87,15 @@ describe("a long history", () => {
     // The damaged line goes back as it came, to be passed over again.
     expect(again.history).toHaveLength(COUNT);
     expect(again.document).toEqual(first.document);
-    // Reopening the workspace reads every line whole and finds the same history.
+    // Reopening the workspace reads it as the file was read: headers only.
+    const parse = vi.spyOn(JSON, "parse");
     const reopened = await ProjectSession.reopen({ kind: "unsaved" }, options(store));
+    expect(parse).toHaveBeenCalledTimes(2);
+    parse.mockRestore();
     expect(reopened?.project).toEqual(session.project);
     expect(reopened?.history.entries.map((e) => e.seq)).toEqual(
-      session.history.entries.map((e) => e.seq).filter((seq) => seq !== DAMAGED),
+      session.history.entries.map((e) => e.seq),
     );
+    expect(await reopened?.undo()).toBe(true);
   });
 });
