@@ -209,6 +209,12 @@ const FIXED_LITERALS = buildCode(
 );
 const FIXED_DISTANCES = buildCode(new Uint8Array(30).fill(5));
 
+/** Up to 24 bits from bit `pos`; bytes past the end read as zeros, which `totalBits` catches. */
+function peekAt(data: Uint8Array, pos: number): number {
+  const at = pos >>> 3;
+  return ((data[at] | (data[at + 1] << 8) | (data[at + 2] << 16)) >>> (pos & 7)) | 0;
+}
+
 /**
  * Inflates raw DEFLATE data into `out`, which must come out exactly full. Throws
  * `InflateError` for data that are not DEFLATE and, as soon as a write would pass its end or
@@ -217,25 +223,17 @@ const FIXED_DISTANCES = buildCode(new Uint8Array(30).fill(5));
 export function inflateInto(data: Uint8Array, out: Uint8Array): void {
   const totalBits = data.length * 8;
   const size = out.length;
+  // Kept out of closures, so that the hot loop holds them in registers.
   let pos = 0;
   let written = 0;
-  // Up to 24 bits from `pos`; bytes past the end read as zeros and are caught by `totalBits`.
-  const peek = (): number => {
-    const at = pos >>> 3;
-    return ((data[at] | (data[at + 1] << 8) | (data[at + 2] << 16)) >>> (pos & 7)) | 0;
-  };
-  const bits = (n: number): number => {
-    const value = peek() & ((1 << n) - 1);
-    pos += n;
-    return value;
-  };
   const truncated = () => new InflateError("los datos se acaban antes de tiempo");
   const tooLong = () => new InflateError("inflan más de lo que declaran", true);
 
   for (let last = 0; !last;) {
     if (pos + 3 > totalBits) throw truncated();
-    last = bits(1);
-    const type = bits(2);
+    last = peekAt(data, pos) & 1;
+    const type = (peekAt(data, pos) >>> 1) & 3;
+    pos += 3;
     if (type === 0) {
       const at = (pos + 7) >>> 3;
       if (at + 4 > data.length) throw truncated();
@@ -257,17 +255,21 @@ export function inflateInto(data: Uint8Array, out: Uint8Array): void {
       distances = FIXED_DISTANCES;
     } else if (type === 2) {
       if (pos + 14 > totalBits) throw truncated();
-      const literalCount = bits(5) + 257;
-      const distanceCount = bits(5) + 1;
-      const lengthCount = bits(4) + 4;
+      const head = peekAt(data, pos);
+      pos += 14;
+      const literalCount = (head & 31) + 257;
+      const distanceCount = ((head >>> 5) & 31) + 1;
+      const lengthCount = ((head >>> 10) & 15) + 4;
       if (literalCount > 286 || distanceCount > 30)
         throw new InflateError("cabecera de bloque no válida");
       const codeLengths = new Uint8Array(19);
-      for (let i = 0; i < lengthCount; i++) codeLengths[LENGTH_ORDER[i]] = bits(3);
+      for (let i = 0; i < lengthCount; i++, pos += 3) {
+        codeLengths[LENGTH_ORDER[i]] = peekAt(data, pos) & 7;
+      }
       const lengthCode = buildCode(codeLengths);
       const lengths = new Uint8Array(literalCount + distanceCount);
       for (let i = 0; i < lengths.length;) {
-        const entry = lengthCode.table[peek() & lengthCode.mask];
+        const entry = lengthCode.table[peekAt(data, pos) & lengthCode.mask];
         if ((entry & 15) === 0) throw new InflateError("código de longitudes no válido");
         pos += entry & 15;
         const symbol = entry >> 4;
@@ -280,9 +282,15 @@ export function inflateInto(data: Uint8Array, out: Uint8Array): void {
         if (symbol === 16) {
           if (i === 0) throw new InflateError("repetición sin longitud anterior");
           value = lengths[i - 1];
-          repeat = 3 + bits(2);
-        } else if (symbol === 17) repeat = 3 + bits(3);
-        else repeat = 11 + bits(7);
+          repeat = 3 + (peekAt(data, pos) & 3);
+          pos += 2;
+        } else if (symbol === 17) {
+          repeat = 3 + (peekAt(data, pos) & 7);
+          pos += 3;
+        } else {
+          repeat = 11 + (peekAt(data, pos) & 127);
+          pos += 7;
+        }
         if (i + repeat > lengths.length) throw new InflateError("demasiadas longitudes");
         lengths.fill(value, i, i + repeat);
         i += repeat;
@@ -299,7 +307,7 @@ export function inflateInto(data: Uint8Array, out: Uint8Array): void {
     const distanceTable = distances.table;
     const distanceMask = distances.mask;
     for (;;) {
-      const entry = literalTable[peek() & literalMask];
+      const entry = literalTable[peekAt(data, pos) & literalMask];
       pos += entry & 15;
       const symbol = entry >> 4;
       if ((entry & 15) === 0) throw new InflateError("código no válido");
@@ -312,12 +320,16 @@ export function inflateInto(data: Uint8Array, out: Uint8Array): void {
       if (symbol === 256) break;
       const index = symbol - 257;
       if (index >= 29) throw new InflateError("longitud no válida");
-      const length = LENGTH_BASE[index] + bits(LENGTH_EXTRA[index]);
-      const d = distanceTable[peek() & distanceMask];
+      const lengthExtra = LENGTH_EXTRA[index];
+      const length = LENGTH_BASE[index] + (peekAt(data, pos) & ((1 << lengthExtra) - 1));
+      pos += lengthExtra;
+      const d = distanceTable[peekAt(data, pos) & distanceMask];
       if ((d & 15) === 0 || d >> 4 >= 30) throw new InflateError("distancia no válida");
       pos += d & 15;
       const dIndex = d >> 4;
-      const distance = DISTANCE_BASE[dIndex] + bits(DISTANCE_EXTRA[dIndex]);
+      const distanceExtra = DISTANCE_EXTRA[dIndex];
+      const distance = DISTANCE_BASE[dIndex] + (peekAt(data, pos) & ((1 << distanceExtra) - 1));
+      pos += distanceExtra;
       if (pos > totalBits) throw truncated();
       if (distance > written) throw new InflateError("distancia antes del principio");
       if (written + length > size) throw tooLong();
