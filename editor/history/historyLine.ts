@@ -1,6 +1,12 @@
 // One line of "history.ndjson" read whole: parsed, bounded, and cut to the keys the writer writes.
 import type { HistoryEntry } from "./historyEntry";
-import { MAX_JSON_DEPTH, StoredJsonError, flawOf, nonFinitePath } from "./storedJson";
+import {
+  MAX_JSON_DEPTH,
+  StoredJsonError,
+  flawOf,
+  nestsDeeperThan,
+  nonFinitePath,
+} from "./storedJson";
 
 // The shortest line that can hold an entry: {"seq":0,"op":0,"kind":0}. Shorter lines, and
 // lines that are not braced, are dropped without being parsed.
@@ -14,7 +20,9 @@ export function readLine(text: string, first: number, last: number): HistoryEntr
   if (last - first + 1 < MIN_ENTRY_LENGTH) return null;
   if (text.charCodeAt(first) !== 0x7b || text.charCodeAt(last) !== 0x7d) return null;
   const line = first === 0 && last === text.length - 1 ? text : text.slice(first, last + 1);
-  // JSON.parse copes with any depth; what runs on its result is bounded by the walk after it.
+  // JSON.parse copes with any depth, and the walk after it bounds what runs on its result; but
+  // parsing builds every level, so a line long enough to build many is measured first.
+  if (line.length > PARSED_UNMEASURED && nestsDeeperThan(line, MAX_JSON_DEPTH)) throw tooDeep();
   let value: unknown;
   try {
     value = JSON.parse(line);
@@ -22,9 +30,7 @@ export function readLine(text: string, first: number, last: number): HistoryEntr
     return null;
   }
   const flaw = flawOf(value, MAX_JSON_DEPTH);
-  if (flaw === "deep") {
-    throw new StoredJsonError(`una línea del historial anida más de ${MAX_JSON_DEPTH} niveles`);
-  }
+  if (flaw === "deep") throw tooDeep();
   if (!isEntry(value)) return null;
   // Most lines hold just what the writer writes: then the parsed value is the entry.
   const written = isAsWritten(value);
@@ -36,6 +42,12 @@ export function readLine(text: string, first: number, last: number): HistoryEntr
   }
   return entry;
 }
+
+// At most some tens of thousands of levels, a megabyte or two, before the walk refuses them.
+const PARSED_UNMEASURED = 64 * 1024;
+
+const tooDeep = () =>
+  new StoredJsonError(`una línea del historial anida más de ${MAX_JSON_DEPTH} niveles`);
 
 const WRITTEN_KEYS = ["seq", "at", "kind", "label", "op"];
 

@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { HistoryEntry } from "./historyEntry";
 import {
   MAX_HISTORY_ENTRIES,
@@ -85,6 +85,16 @@ describe("lines the reader refuses", () => {
     for (const read of [decodeHistoryLines, decodeHistoryLazily]) {
       expect(read(lines(MAX_HISTORY_ENTRIES)).entries).toHaveLength(MAX_HISTORY_ENTRIES);
       expect(() => read(lines(MAX_HISTORY_ENTRIES + 1))).toThrow(/más de 500000 entradas/);
+    }
+  });
+
+  it("refuses a long line nested a million deep without parsing it, which would build each level", () => {
+    const parse = vi.spyOn(JSON, "parse");
+    try {
+      expect(() => decodeHistoryNdjson(`{"x":${deep(1_000_000)}}`)).toThrow(/anida más de 256/);
+      expect(parse).not.toHaveBeenCalled();
+    } finally {
+      parse.mockRestore();
     }
   });
 
