@@ -7,14 +7,9 @@ import { appendFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { performance } from "node:perf_hooks";
-import {
-  encodeNdjsonBytes,
-  ProjectSession,
-  type HistoryEntry,
-  type WorkspaceStore,
-} from "../editor/history";
-import { artboard, textElement } from "../editor/model/testing";
+import { encodeNdjsonBytes, ProjectSession, type WorkspaceStore } from "../editor/history";
 import { packProject, unpackProject, workspaceCheck } from "../editor/project/format";
+import { benchDocument, benchManifest, benchMoves } from "./support/project";
 
 const ENTRIES = 200_000;
 const RUNS = 3;
@@ -61,46 +56,10 @@ class DiskStore implements WorkspaceStore {
 }
 
 function projectFile(): { bytes: Uint8Array; historyMiB: number } {
-  const elements = Array.from({ length: 40 }, (_, i) =>
-    textElement(`el${String(i).padStart(14, "0")}`, {
-      name: `Texto ${i}`,
-      box: { x: 0.1, y: 0.05 * i, width: 0.8, height: 0.05 },
-      text: "Ya disponible en todas las plataformas",
-    }),
-  );
-  const document = {
-    id: PROJECT_ID,
-    name: "Disco de prueba",
-    createdAt: "2026-01-01T00:00:00.000Z",
-    updatedAt: "2026-01-02T00:00:00.000Z",
-    elements,
-    artboards: [artboard("ab00000000000001", { a: 1, b: 1 }, "vertical", { name: "Post" })],
-    primaryArtboardId: "ab00000000000001",
-    assets: {},
-    library: [],
-    release: null,
-    backgroundMeta: null,
-    loopDurationMs: 2000,
-    templateId: null,
-  };
-  const entries: HistoryEntry[] = [];
-  for (let seq = 1; seq <= ENTRIES; seq++) {
-    const el = elements[seq % elements.length];
-    const after = { ...el, box: { ...el.box, x: (seq % 1000) / 1000 } };
-    const op = { type: "element.update", id: el.id, before: el, after };
-    const at = new Date(Date.UTC(2026, 0, 1, 0, 0, seq)).toISOString();
-    entries.push({ seq, at, kind: "do", label: "Mover", op, mergeKey: `move:${el.id}` } as never);
-  }
+  const document = benchDocument(PROJECT_ID);
+  const entries = benchMoves(document, ENTRIES);
   const history = encodeNdjsonBytes(entries);
-  const manifest = {
-    schemaVersion: 6,
-    appVersion: "0.1.3",
-    createdAt: document.createdAt,
-    updatedAt: document.updatedAt,
-    projectId: PROJECT_ID,
-    snapshotSeq: ENTRIES,
-    savePoints: [],
-  };
+  const manifest = benchManifest(document, ENTRIES);
   const bytes = packProject({
     manifest: manifest as never,
     document: document as never,

@@ -9,14 +9,19 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { fileURLToPath } from "node:url";
-import { decodeHistoryLines, encodeNdjsonBytes, type ProjectManifest } from "../editor/history";
-import { artboard, textElement } from "../editor/model/testing";
+import {
+  decodeHistoryLines,
+  encodeNdjson,
+  encodeNdjsonBytes,
+  type ProjectManifest,
+} from "../editor/history";
 import {
   packProject,
   unpackProject,
   type PackInput,
   type StoredDocument,
 } from "../editor/project/format";
+import { benchDocument, benchManifest, benchMoves } from "./support/project";
 
 const IMAGE_BYTES = 40 * 1024 * 1024;
 const IMAGE_COUNT = 8;
@@ -41,43 +46,9 @@ function noise(length: number, seed: number): Uint8Array {
 function workspaceFiles(): Map<string, Uint8Array> {
   const enc = new TextEncoder();
   const files = new Map<string, Uint8Array>();
-  const elements = Array.from({ length: 40 }, (_, i) =>
-    textElement(`el${String(i).padStart(14, "0")}`, {
-      name: `Texto ${i}`,
-      box: { x: 0.1, y: 0.05 * i, width: 0.8, height: 0.05 },
-      text: "Ya disponible en todas las plataformas",
-    }),
-  );
-  const document = {
-    id: PROJECT_ID,
-    name: "Disco de prueba",
-    createdAt: "2026-01-01T00:00:00.000Z",
-    updatedAt: "2026-01-02T00:00:00.000Z",
-    elements,
-    artboards: [artboard("ab00000000000001", { a: 1, b: 1 }, "vertical", { name: "Post" })],
-    primaryArtboardId: "ab00000000000001",
-    assets: {},
-    library: [],
-    release: null,
-    backgroundMeta: null,
-    loopDurationMs: 2000,
-    templateId: null,
-  };
-  const manifest = {
-    schemaVersion: 6,
-    appVersion: "0.1.3",
-    createdAt: document.createdAt,
-    updatedAt: document.updatedAt,
-    projectId: PROJECT_ID,
-    snapshotSeq: HISTORY_LINES,
-    savePoints: [],
-  };
-  let history = "";
-  for (let seq = 1; seq <= HISTORY_LINES; seq++) {
-    const el = elements[seq % elements.length];
-    const after = { ...el, box: { ...el.box, x: (seq % 1000) / 1000 } };
-    history += `${JSON.stringify({ seq, at: new Date(Date.UTC(2026, 0, 1, 0, 0, seq)).toISOString(), kind: "do", label: "Mover", op: { type: "element.update", id: el.id, before: el, after }, mergeKey: `move:${el.id}` })}\n`;
-  }
+  const document = benchDocument(PROJECT_ID);
+  const manifest = benchManifest(document, HISTORY_LINES);
+  const history = encodeNdjson(benchMoves(document, HISTORY_LINES));
   files.set("manifest.json", enc.encode(JSON.stringify(manifest, null, 2)));
   files.set("document.json", enc.encode(JSON.stringify(document)));
   files.set("history.ndjson", enc.encode(history));

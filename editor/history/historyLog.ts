@@ -1,10 +1,9 @@
 // "history.ndjson" as the session writes it: appended as entries become writable, replaced
 // when an entry must be taken back out or when a failed write may have left a fragment.
 import type { HistoryEntry } from "./historyEntry";
-import { encodeNdjson } from "./ndjson";
+import { encodeLogBytes } from "./ndjson";
 import { HISTORY_PATH } from "./workspaceLayout";
 import type { WorkspaceStore } from "./workspaceStore";
-import { encodeText } from "./workspaceText";
 
 /** The history's entries: an array, or a list that can hand out parts of itself. */
 export interface EntrySource {
@@ -74,6 +73,4 @@ export class HistoryLog {
 
 const LINE_FEED = Uint8Array.of(0x0a);
 
-function encode(entries: readonly HistoryEntry[]): Uint8Array {
-  return encodeText(encodeNdjson(entries));
-}
+const encode = encodeLogBytes;

@@ -21,12 +21,14 @@ export {
   MAX_HISTORY_CHARS,
   MAX_HISTORY_ENTRIES,
   decodeHistoryBytes,
+  decodeHistoryLazily,
   decodeHistoryLines,
   decodeHistoryNdjson,
   encodeNdjson,
   encodeNdjsonBytes,
   normalizeHistoryBytes,
 } from "./ndjson";
+export { isReadLazily, isUnreadableEntry, isUsableEntry } from "./storedEntry";
 export {
   MAX_JSON_DEPTH,
   MAX_JSON_FILE_BYTES,

@@ -1,7 +1,9 @@
 // "history.ndjson": one compact JSON entry per line, keys in a fixed order, and a reader that
 // keeps every line it can use and never fails.
 import type { HistoryEntry } from "./historyEntry";
-import { MAX_JSON_DEPTH, StoredJsonError, nestsDeeperThan, nonFinitePath } from "./storedJson";
+import { MIN_ENTRY_LENGTH, readLine } from "./historyLine";
+import { StoredEntry } from "./storedEntry";
+import { StoredJsonError } from "./storedJson";
 
 /** Every entry as one compact line ending in "\n"; the empty text for no entries. */
 export function encodeNdjson(entries: readonly HistoryEntry[]): string {
@@ -41,10 +43,6 @@ export const MAX_HISTORY_CHARS = 256 * 1024 * 1024;
 
 /** The most entries a history holds; reading a history with more stops at once and fails. */
 export const MAX_HISTORY_ENTRIES = 500_000;
-
-// The shortest line that can hold an entry: {"seq":0,"op":0,"kind":0}. Shorter lines, and
-// lines that are not braced, are dropped without being parsed.
-const MIN_ENTRY_LENGTH = 25;
 
 /**
  * The entries of a history text, in file order. Lines that are not entries (a line torn by a
@@ -96,60 +94,6 @@ function tooManyEntries(): StoredJsonError {
 
 function isBlank(c: number): boolean {
   return c === 0x20 || c === 0x09 || c === 0x0d || c === 0x0b || c === 0x0c || c === 0xfeff;
-}
-
-function readLine(text: string, first: number, last: number): HistoryEntry | null {
-  if (last - first + 1 < MIN_ENTRY_LENGTH) return null;
-  if (text.charCodeAt(first) !== 0x7b || text.charCodeAt(last) !== 0x7d) return null;
-  const line = text.slice(first, last + 1);
-  if (nestsDeeperThan(line, MAX_JSON_DEPTH)) {
-    throw new StoredJsonError(`una línea del historial anida más de ${MAX_JSON_DEPTH} niveles`);
-  }
-  let value: unknown;
-  try {
-    value = JSON.parse(line);
-  } catch {
-    return null;
-  }
-  if (!isEntry(value)) return null;
-  const entry = asWritten(value);
-  if (nonFinitePath(entry, "") !== null) {
-    throw new StoredJsonError(
-      `la entrada ${String(entry.seq)} del historial tiene un número no finito`,
-    );
-  }
-  return entry;
-}
-
-function isEntry(value: unknown): value is HistoryEntry {
-  if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
-  const record = value as Record<string, unknown>;
-  return typeof record.seq === "number" && Boolean(record.op) && Boolean(record.kind);
-}
-
-/**
- * The entry with the keys `encodeNdjson` writes for it, and no others. Its time and label are
- * shown as text, so they are text whatever the line held.
- */
-function asWritten(read: HistoryEntry): HistoryEntry {
-  const entry: Record<string, unknown> = { seq: read.seq };
-  entry.at = asText(read.at);
-  entry.kind = read.kind;
-  entry.label = asText(read.label);
-  entry.op = read.op;
-  if (read.kind === "do") {
-    if (typeof read.mergeKey === "string") entry.mergeKey = read.mergeKey;
-  } else if (typeof read.ref === "number") {
-    entry.ref = read.ref;
-  }
-  return entry as unknown as HistoryEntry;
-}
-
-function asText(value: unknown): string {
-  if (typeof value === "string") return value;
-  if (value === undefined || value === null) return "";
-  // Depth is bounded already; an object reads as its JSON text.
-  return typeof value === "object" ? JSON.stringify(value) : String(value);
 }
 
 const utf8 = new TextDecoder("utf-8");
@@ -205,6 +149,19 @@ function eachCandidate(
 }
 
 /**
+ * Refuses too long a history, and one with more lines that could be entries than the bound,
+ * before any line is parsed. Each such line takes a line feed and at least the shortest entry,
+ * so bytes too few for one more than the bound need no counting.
+ */
+function checkCandidates(bytes: Uint8Array): void {
+  checkHistorySize(bytes);
+  if (bytes.length < (MAX_HISTORY_ENTRIES + 1) * (MIN_ENTRY_LENGTH + 1) - 1) return;
+  let candidates = 0;
+  eachCandidate(bytes, () => candidates++);
+  if (candidates > MAX_HISTORY_ENTRIES) throw tooManyEntries();
+}
+
+/**
  * Calls `visit` with each entry of UTF-8 history bytes and the byte span of its line (the line
  * feed excluded), reading as `decodeHistoryBytes` does but one line at a time, so the whole
  * text is never held as a string. Returns the number of skipped lines. The lines that could be
@@ -214,19 +171,21 @@ function walkHistoryBytes(
   bytes: Uint8Array,
   visit: (entry: HistoryEntry, start: number, end: number) => void,
 ): number {
-  checkHistorySize(bytes);
-  let candidates = 0;
-  eachCandidate(bytes, () => candidates++);
-  if (candidates > MAX_HISTORY_ENTRIES) throw tooManyEntries();
+  checkCandidates(bytes);
   let skipped = 0;
   skipped += eachCandidate(bytes, (first, last, at, end) => {
-    // A line feed never occurs inside a UTF-8 sequence, so a line decodes on its own.
-    const text = utf8.decode(bytes.subarray(first, last + 1));
-    const entry = readLine(text, 0, text.length - 1);
+    const entry = readBytesLine(bytes, first, last);
     if (entry) visit(entry, at, end);
     else skipped++;
   });
   return skipped;
+}
+
+/** The entry of the line bytes[first..last]. */
+function readBytesLine(bytes: Uint8Array, first: number, last: number): HistoryEntry | null {
+  // A line feed never occurs inside a UTF-8 sequence, so a line decodes on its own.
+  const text = utf8.decode(bytes.subarray(first, last + 1));
+  return readLine(text, 0, text.length - 1);
 }
 
 /**
@@ -250,6 +209,24 @@ function blankBytes(bytes: Uint8Array, at: number, step: 1 | -1): number {
 export function decodeHistoryLines(bytes: Uint8Array): DecodedHistory {
   const entries: HistoryEntry[] = [];
   const skipped = walkHistoryBytes(bytes, (entry) => entries.push(entry));
+  return { entries, skipped };
+}
+
+/**
+ * The entries of UTF-8 history bytes, as `decodeHistoryLines` reads them, except that a line
+ * written as this program writes one is read only as far as its header: its operation is read
+ * on first use, and a line whose operation turns out damaged then counts as unreadable (its
+ * `op` is `UNREADABLE_OP`). Other lines are read whole, with the same failures.
+ */
+export function decodeHistoryLazily(bytes: Uint8Array): DecodedHistory {
+  checkCandidates(bytes);
+  const entries: HistoryEntry[] = [];
+  let skipped = 0;
+  skipped += eachCandidate(bytes, (first, last) => {
+    const entry = StoredEntry.fromLine(bytes, first, last) ?? readBytesLine(bytes, first, last);
+    if (entry) entries.push(entry);
+    else skipped++;
+  });
   return { entries, skipped };
 }
 
@@ -319,6 +296,27 @@ class ByteSink {
 export function encodeNdjsonBytes(entries: readonly HistoryEntry[]): Uint8Array {
   const sink = new ByteSink();
   for (const entry of entries) sink.text(encodeEntry(entry) + "\n");
+  return sink.finish();
+}
+
+const LINE_FEED = Uint8Array.of(0x0a);
+
+/**
+ * Lines for the workspace's log: `encodeNdjsonBytes`, except that an entry read lazily from a
+ * file goes as the line it was read from, so writing it never needs its operation.
+ */
+export function encodeLogBytes(entries: readonly HistoryEntry[]): Uint8Array {
+  // Appends are an entry or two: gathering them in pieces would cost more than the text.
+  if (!entries.some((entry) => StoredEntry.is(entry))) return encoder.encode(encodeNdjson(entries));
+  const sink = new ByteSink();
+  for (const entry of entries) {
+    const line = StoredEntry.lineOf(entry);
+    if (line === null) sink.text(encodeEntry(entry) + "\n");
+    else {
+      sink.bytes(line);
+      sink.bytes(LINE_FEED);
+    }
+  }
   return sink.finish();
 }
 

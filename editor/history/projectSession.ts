@@ -179,7 +179,7 @@ export class ProjectSession {
     stored: ProjectBundle["history"],
     logEndsMidLine = false,
   ): ProjectSession {
-    const entries = usableEntries(stored);
+    const entries = usableEntries(stored, snapshotSeq);
     const project = bringForward(snapshot, entries, snapshotSeq);
     // Numbers taken by the snapshot or by any stored line are never handed out again.
     const history = reserveSeq(replayHistory(entries), Math.max(snapshotSeq, highestSeq(stored)));

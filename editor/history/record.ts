@@ -13,6 +13,7 @@ import type {
 import { findEntry, listsOf, makeHistory, nextSeq, topSeqOf } from "./historyEntry";
 import { SharedList } from "./sharedList";
 import { canCoalesce, mergeOperations } from "./mergeIdentity";
+import { isUsableEntry } from "./storedEntry";
 
 export function recordEdit(
   project: Project,
@@ -86,11 +87,17 @@ function stackStep(
   kind: "undo" | "redo",
 ): UndoRedoStep | null {
   const lists = listsOf(history);
-  const from = kind === "undo" ? lists.undoable : lists.redoable;
+  let from = kind === "undo" ? lists.undoable : lists.redoable;
   const to = kind === "undo" ? lists.redoable : lists.undoable;
-  const s = from.last;
-  if (s === undefined) return null;
-  const done = findEntry(history, s);
+  let s = from.last;
+  let done = s === undefined ? undefined : findEntry(history, s);
+  // A step whose line turns out damaged is passed over, as the unreadable line it is.
+  while (done !== undefined && !isUsableEntry(done)) {
+    from = from.pop();
+    s = from.last;
+    done = s === undefined ? undefined : findEntry(history, s);
+  }
+  if (s === undefined || done === undefined) return null;
   const op = kind === "undo" ? invertOperation(done.op) : done.op;
   const applied: Project = { ...applyOperation(project, op), updatedAt: now };
   const seq = nextSeq(history);

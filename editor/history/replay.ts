@@ -4,6 +4,7 @@ import { invertOperation } from "../model";
 import type { HistoryEntry, HistoryState } from "./historyEntry";
 import { highestSeq, makeHistory } from "./historyEntry";
 import { SharedList } from "./sharedList";
+import { isUsableEntry } from "./storedEntry";
 
 export function replayHistory(entries: readonly HistoryEntry[]): HistoryState {
   const undoable: number[] = [];
@@ -39,7 +40,7 @@ export function restoreBatch(
   seq: number,
   label: string,
 ): BatchOp | null {
-  const later = entries.filter((entry) => entry.seq > seq);
+  const later = entries.filter((entry) => entry.seq > seq && isUsableEntry(entry));
   if (later.length === 0) return null;
   const ops = later.reverse().map((entry) => invertOperation(entry.op));
   return { type: "batch", label, ops };

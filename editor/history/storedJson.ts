@@ -96,6 +96,50 @@ export function nonFinitePath(value: unknown, path: string): string | null {
   return allFinite(value) ? null : pathOf(value, path);
 }
 
+/** What makes a parsed value unusable as stored data: depth first, then a number. */
+export type ValueFlaw = "deep" | "nonFinite" | null;
+
+/**
+ * Whether a value JSON.parse made nests deeper than `max` (its own level counted as one) or
+ * holds a number that is not finite; one walk, which never goes deeper than `max` + 1.
+ */
+export function flawOf(value: unknown, max: number): ValueFlaw {
+  if (typeof value !== "object" || value === null) return bad(value) ? "nonFinite" : null;
+  const found = walk(value, 1, max);
+  return found === DEEP ? "deep" : found === NON_FINITE ? "nonFinite" : null;
+}
+
+const FINE = 0;
+const NON_FINITE = 1;
+const DEEP = 2;
+
+function walk(value: object, depth: number, max: number): number {
+  if (depth > max) return DEEP;
+  let found = FINE;
+  if (Array.isArray(value)) {
+    for (let i = 0; i < value.length; i++) {
+      const v: unknown = value[i];
+      if (typeof v === "object") {
+        if (v === null) continue;
+        const inner = walk(v, depth + 1, max);
+        if (inner === DEEP) return DEEP;
+        found |= inner;
+      } else if (bad(v)) found = NON_FINITE;
+    }
+    return found;
+  }
+  for (const key in value) {
+    const v = (value as Record<string, unknown>)[key];
+    if (typeof v === "object") {
+      if (v === null) continue;
+      const inner = walk(v, depth + 1, max);
+      if (inner === DEEP) return DEEP;
+      found |= inner;
+    } else if (bad(v)) found = NON_FINITE;
+  }
+  return found;
+}
+
 /**
  * Parses stored JSON; throws `StoredJsonError` naming `what` when the text is not JSON, nests
  * deeper than `MAX_JSON_DEPTH` or holds a number that is not finite.

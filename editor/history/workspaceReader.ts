@@ -2,7 +2,8 @@
 import type { HistoryEntry } from "./historyEntry";
 import type { ProjectManifest, StoredManifest } from "./manifest";
 import { normalizeManifest } from "./manifest";
-import { decodeHistoryLines } from "./ndjson";
+import { SCHEMA_VERSION } from "./constants";
+import { decodeHistoryLazily, decodeHistoryLines } from "./ndjson";
 import type { StoredDocument } from "./projectFiles";
 import { decodeSnapshot } from "./snapshotFile";
 import { DOCUMENT_PATH, HISTORY_PATH, MANIFEST_PATH } from "./workspaceLayout";
@@ -27,7 +28,8 @@ export async function readWorkspace(store: WorkspaceStore): Promise<StoredWorksp
   const stored = parseJsonObject(manifestBytes, MANIFEST_PATH) as unknown as StoredManifest;
   const manifest = normalizeManifest(stored);
   const { document, snapshotSeq } = decodeSnapshot(documentBytes);
-  const log = await readLog(store);
+  // An older format has its operations migrated, which reads them all anyway.
+  const log = await readLog(store, manifest.schemaVersion === SCHEMA_VERSION);
   return {
     manifest,
     document,
@@ -44,13 +46,15 @@ export async function readHistory(store: WorkspaceStore): Promise<HistoryEntry[]
 
 const tailText = new TextDecoder("utf-8");
 
+/** `lazily`: each entry's operation is read on first use, as a file's are. */
 async function readLog(
   store: WorkspaceStore,
+  lazily = false,
 ): Promise<{ entries: HistoryEntry[]; endsMidLine: boolean }> {
   const bytes = await store.read(HISTORY_PATH);
   if (bytes === null) return { entries: [], endsMidLine: false };
   // Line by line: the whole history is never held as one string.
-  const { entries } = decodeHistoryLines(bytes);
+  const { entries } = lazily ? decodeHistoryLazily(bytes) : decodeHistoryLines(bytes);
   // A program stopped during an append leaves a line without its "\n". A line feed never sits
   // inside a UTF-8 sequence, so the part after the last one decodes on its own.
   const tail = bytes.subarray(bytes.lastIndexOf(0x0a) + 1);

@@ -15,6 +15,9 @@ export interface HistoryPanelProps {
   readPreview: (id: string) => Promise<PreviewImage | null>;
 }
 
+// A long history shows its newest changes a page at a time, so that it costs what is shown.
+const PAGE = 200;
+
 /** The change log, newest first, with the save points in their places. */
 export function HistoryPanel({
   entries,
@@ -26,6 +29,7 @@ export function HistoryPanel({
   readPreview,
 }: HistoryPanelProps) {
   const [renaming, setRenaming] = useState<{ id: string; text: string } | null>(null);
+  const [shown, setShown] = useState(PAGE);
   // Escape ends the renaming; the blur that may follow must not rename after all.
   const cancelled = useRef(false);
   const confirmar = useConfirm();
@@ -55,7 +59,7 @@ export function HistoryPanel({
         />
       ) : (
         <ol className="cambios">
-          {historyRows(entries, savePoints).map((row) => {
+          {historyRows(entries, savePoints, shown).map((row) => {
             if (row.kind === "entry") {
               return (
                 <li key={row.entry.seq} className="cambio">
@@ -130,6 +134,15 @@ export function HistoryPanel({
             );
           })}
         </ol>
+      )}
+      {entries.length > shown && (
+        <button
+          type="button"
+          className="mas md-button text"
+          onClick={() => setShown((n) => n + PAGE)}
+        >
+          Mostrar cambios anteriores ({entries.length - shown})
+        </button>
       )}
     </section>
   );

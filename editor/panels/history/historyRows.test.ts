@@ -1,4 +1,10 @@
-import type { HistoryEntry, SavePoint } from "../../history";
+import {
+  decodeHistoryLazily,
+  encodeNdjson,
+  type HistoryEntry,
+  type SavePoint,
+} from "../../history";
+import { textElement } from "../../model/testing";
 import type { LoopMismatch } from "../../render";
 import { loopMismatchText } from "../timeline/timelineText";
 import { historyEntryText, historyRows } from "./historyRows";
@@ -28,6 +34,26 @@ it("lists newest first and shows a save point in place of its entry, dropping un
     "Guardado 10:00",
     "A",
   ]);
+});
+
+it("lists only the newest entries asked for, leaving out a line found unreadable among them", () => {
+  const op = (ok: boolean) => ({
+    type: "element.add",
+    element: textElement("n"),
+    index: ok ? 0 : "x",
+  });
+  const lines = encodeNdjson(
+    [1, 2, 3, 4, 5].map((seq) => ({ ...entry(seq, "do", `E${seq}`), op: op(seq !== 4) })) as never,
+  );
+  const [, , , damaged, newest] = decodeHistoryLazily(new TextEncoder().encode(lines)).entries;
+  const entries = [entry(1, "do", "A"), entry(2, "do", "B"), entry(3, "do", "C"), damaged, newest];
+  const labels = (limit: number) =>
+    historyRows(entries, [point(2, "Guardado")], limit).map((r) =>
+      r.kind === "point" ? r.point.label : r.entry.label,
+    );
+  expect(labels(3)).toEqual(["E5", "C"]);
+  expect(labels(4)).toEqual(["E5", "C", "Guardado"]);
+  expect(labels(Infinity)).toEqual(["E5", "C", "Guardado", "A"]);
 });
 
 it.each([

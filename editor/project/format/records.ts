@@ -1,6 +1,6 @@
 // Every record of a document and of each history entry's operation is checked when a file or a
 // workspace is read, so that a project that opens always renders and edits.
-import type { HistoryEntry } from "../../history";
+import { isReadLazily, isUnreadableEntry, type HistoryEntry } from "../../history";
 import {
   RecordShapeError,
   checkDocumentShape,
@@ -20,11 +20,20 @@ export function checkDocumentRecords(document: unknown): void {
 /**
  * The entries whose operation passes the check. One whose operation is damaged is dropped as
  * an unreadable line is, so that one bad undo step cannot keep a project from opening; entries
- * of operation types this version does not know are left for the session to drop.
+ * of operation types this version does not know are left for the session to drop. Entries read
+ * lazily that the snapshot holds (`seq` up to `snapshotSeq`) are left to be checked when used.
  */
-export function checkedHistoryRecords(entries: readonly HistoryEntry[]): HistoryEntry[] {
+export function checkedHistoryRecords(
+  entries: readonly HistoryEntry[],
+  snapshotSeq = -Infinity,
+): HistoryEntry[] {
   const kept: HistoryEntry[] = [];
   for (const entry of entries) {
+    if (isReadLazily(entry)) {
+      // Reading its operation checks it.
+      if (entry.seq <= snapshotSeq || !isUnreadableEntry(entry)) kept.push(entry);
+      continue;
+    }
     if (isKnownOperation(entry.op)) {
       try {
         checkOperationShape(entry.op);

@@ -2,6 +2,7 @@ import {
   MAX_HISTORY_CHARS,
   MAX_JSON_FILE_BYTES,
   StoredJsonError,
+  decodeHistoryLazily,
   decodeHistoryLines,
   parseStoredJson,
   type HistoryEntry,
@@ -55,6 +56,15 @@ function entryBytes(zip: ZipArchive, name: string): Uint8Array {
   }
 }
 
+/** An image's bytes, inflated so that images taken one after another are held one at a time. */
+function fileBytes(zip: ZipArchive, name: string): Uint8Array {
+  try {
+    return zip.readInPieces(name);
+  } catch (err) {
+    throw containerError(err);
+  }
+}
+
 function parseJson(bytes: Uint8Array, file: string): unknown {
   try {
     return parseStoredJson(utf8.decode(bytes), file);
@@ -66,15 +76,23 @@ function parseJson(bytes: Uint8Array, file: string): unknown {
   }
 }
 
-function readHistory(bytes: Uint8Array | null): HistoryEntry[] {
+/**
+ * The history's entries. Lines of the current format are read `lazily`: each operation is
+ * read and checked on first use, which is what lets a long history open quickly.
+ */
+function readHistory(bytes: Uint8Array | null, lazily: boolean): HistoryEntry[] {
   if (!bytes) return [];
   try {
-    return decodeHistoryLines(bytes).entries;
+    return (lazily ? decodeHistoryLazily(bytes) : decodeHistoryLines(bytes)).entries;
   } catch (error) {
     if (error instanceof StoredJsonError) throw new CorruptFileError(error.message);
     throw error;
   }
 }
+
+/** The newest entry the document holds, as the session will read it from the manifest. */
+const snapshotSeqOf = (manifest: Record<string, unknown>): number =>
+  typeof manifest.snapshotSeq === "number" ? manifest.snapshotSeq : 0;
 
 const isFileEntry = (name: string): boolean =>
   name === THUMBNAIL_FILE ||
@@ -138,7 +156,7 @@ function filesUnder(zip: ZipArchive, prefix: string): ByteMap {
     Object.defineProperty(out, key, {
       enumerable: true,
       configurable: true,
-      get: () => entryBytes(zip, name),
+      get: () => fileBytes(zip, name),
     });
   }
   return out;
@@ -186,9 +204,12 @@ export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): P
   const readManifest = checkedManifestRecords(manifest);
 
   const historyBytes = zip.get(HISTORY_FILE) ? entryBytes(zip, HISTORY_FILE) : null;
-  const history = checkedHistoryRecords(
-    migrateHistoryEntries<HistoryEntry>(readHistory(historyBytes), version),
-  );
+  // Older files have their operations migrated, which reads every one of them now.
+  const current = historyChanges(version) === 0;
+  const read = readHistory(historyBytes, current);
+  const history = current
+    ? checkedHistoryRecords(read, snapshotSeqOf(readManifest))
+    : checkedHistoryRecords(migrateHistoryEntries<HistoryEntry>(read, version));
 
   const assets = filesUnder(zip, ASSETS_PREFIX);
   const previews = filesUnder(zip, VERSIONS_PREFIX);
@@ -199,7 +220,7 @@ export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): P
     document: document as unknown as StoredDocument,
     history,
     // Lines that read as `history` itself can go into the workspace as they are.
-    ...(historyBytes && historyChanges(version) === 0 ? { historyLines: historyBytes } : {}),
+    ...(historyBytes && current ? { historyLines: historyBytes } : {}),
     assets,
     thumbnail,
     previews,

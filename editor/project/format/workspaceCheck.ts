@@ -4,7 +4,7 @@
 import type { HistoryEntry, WorkspaceCheck, WorkspaceParts } from "../../history";
 import { SCHEMA_VERSION } from "./constants";
 import { CorruptFileError } from "./errors";
-import { migrateDocument, migrateHistoryEntries } from "./migrations";
+import { historyChanges, migrateDocument, migrateHistoryEntries } from "./migrations";
 import { isProjectId } from "./projectId";
 import {
   checkDocumentRecords,
@@ -31,9 +31,11 @@ function check(parts: WorkspaceParts): WorkspaceParts {
     );
   }
   checkDocumentRecords(document);
-  const entries = checkedHistoryRecords(
-    migrateHistoryEntries<HistoryEntry>(parts.entries, version),
-  );
+  // Entries read lazily that the snapshot holds are checked when used, as in a file.
+  const entries =
+    historyChanges(version) === 0
+      ? checkedHistoryRecords(parts.entries, manifest.snapshotSeq)
+      : checkedHistoryRecords(migrateHistoryEntries<HistoryEntry>(parts.entries, version));
   return {
     manifest: { ...checkedManifestRecords(manifest), schemaVersion: SCHEMA_VERSION },
     document: document as unknown as StoredDocument,
