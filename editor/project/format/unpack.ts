@@ -56,15 +56,6 @@ function entryBytes(zip: ZipArchive, name: string): Uint8Array {
   }
 }
 
-/** An image's bytes, inflated so that images taken one after another are held one at a time. */
-function fileBytes(zip: ZipArchive, name: string): Uint8Array {
-  try {
-    return zip.readInPieces(name);
-  } catch (err) {
-    throw containerError(err);
-  }
-}
-
 function parseJson(bytes: Uint8Array, file: string): unknown {
   try {
     return parseStoredJson(utf8.decode(bytes), file);
@@ -156,7 +147,7 @@ function filesUnder(zip: ZipArchive, prefix: string): ByteMap {
     Object.defineProperty(out, key, {
       enumerable: true,
       configurable: true,
-      get: () => fileBytes(zip, name),
+      get: () => entryBytes(zip, name),
     });
   }
   return out;

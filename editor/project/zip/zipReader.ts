@@ -1,5 +1,4 @@
 import { Inflate } from "fflate";
-import { InflateError, inflateInto } from "./inflate";
 
 /** The archive could not be read; `message` says why, in the reader's own words. */
 export class ZipReadError extends Error {
@@ -222,8 +221,8 @@ const INFLATE_PIECE = 8 * 1024;
 
 /**
  * Inflates `raw` into `out` when given (exactly `size` bytes are expected), or only counts
- * what it inflates to, in pieces. Stops as soon as the output runs past `size`: a declared size
- * that lies costs no more than the size it declares.
+ * what it inflates to. Stops as soon as the output runs past `size`: a declared size that
+ * lies costs no more than the size it declares.
  */
 function inflateBounded(raw: Uint8Array, size: number, name: string, out?: Uint8Array): void {
   let written = 0;
@@ -286,31 +285,6 @@ export class ZipArchive {
    * inflate to exactly the declared size.
    */
   read(name: string): Uint8Array {
-    const span = this.span(name);
-    const raw = this.raw(span);
-    if (span.entry.method === 0) return raw;
-    // The declared size is within the limits already: the data inflate straight into a buffer
-    // of that size, and are stopped the moment they would pass its end.
-    const out = new Uint8Array(span.entry.size);
-    try {
-      inflateInto(raw, out);
-    } catch (err) {
-      if (!(err instanceof InflateError)) throw err;
-      throw new ZipReadError(
-        err.wrongSize
-          ? `${span.entry.name} no tiene el tamaño que declara`
-          : `no se pudo descomprimir ${span.entry.name}: ${err.message}`,
-      );
-    }
-    return out;
-  }
-
-  /**
-   * `read`, inflating in pieces. The pieces are garbage as they go, so the collector runs
-   * along and frees the images a caller has let go before: taken one after another, images
-   * are held one at a time.
-   */
-  readInPieces(name: string): Uint8Array {
     const span = this.span(name);
     const raw = this.raw(span);
     if (span.entry.method === 0) return raw;
