@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up benchmark, the real program under Xvfb against a minimal WebKitGTK viewer:
 #  - launch to the interactive welcome screen (its heading shown, "Empezar en blanco" enabled,
-#    the recent list filled with RECENTS projects) against launch to the first frame of a small
-#    page loaded from disk (goal: ratio at most 1.3);
+#    the recent list filled with RECENTS projects and their copies) against launch to the first
+#    frame of a small page loaded from disk (goal: ratio at most 1.2);
 #  - launch to the first painted frame after `load`, against the viewer showing the same built
 #    files from disk, with the peak memory (the program and its web processes) at that frame;
 #  - the time to serve the largest embedded file from its compressed form.
@@ -34,20 +34,13 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export NO_AT_BRIDGE=1 HOME="$tmp" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
 
-# A returning user: the tour already seen and RECENTS projects in the recent list.
+# A returning user: the tour already seen and RECENTS projects, each in its workspace (a
+# template card, its thumbnail) and in the recent list.
 data="$XDG_DATA_HOME/com.vantile.app"
 mkdir -p "$data"
 echo '{"recorridoVisto":true}' >"$data/ajustes.json"
-awk -v n="$RECENTS" 'BEGIN {
-  printf "{\"projects\":["
-  for (i = 1; i <= n; i++) {
-    printf "%s{\"projectId\":\"%08d-0000-4000-8000-000000000000\",\"name\":\"Lanzamiento %d\",", \
-      (i > 1 ? "," : ""), i, i
-    printf "\"openedAt\":\"2026-01-%02dT10:00:00.000Z\",\"location\":{\"kind\":\"workspace\"}}", \
-      (i % 28) + 1
-  }
-  print "]}"
-}' >"$data/recents.json"
+node_modules/.bin/tsx --import ./bench/assetUrls.mjs bench/seedWorkspaces.ts "$data" "$RECENTS" "${PAD:-0}" |
+  sed 's/^/  seeded: /'
 
 # The small page of the reference: what the welcome screen needs at the least.
 mkdir -p "$tmp/minimal"
@@ -97,7 +90,7 @@ ratio() { awk -v v="$2" -v r="$3" -v t="$1" 'BEGIN {printf "%s, ratio %.2f\n", t
 w_ms=$(column "$tmp/vantile" 3)
 m_ms=$(column "$tmp/minimal-page" 1)
 ratio "start-up to the interactive welcome screen ($RECENTS recent projects): $w_ms ms vs the \
-minimal page's first frame $m_ms ms (goal at most 1.3)" "$w_ms" "$m_ms"
+minimal page's first frame $m_ms ms (goal at most 1.2)" "$w_ms" "$m_ms"
 echo "  in the page: welcome painted $(column "$tmp/vantile" 4) ms after navigation start"
 v_ms=$(column "$tmp/vantile" 1)
 r_ms=$(column "$tmp/reference" 1)

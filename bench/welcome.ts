@@ -1,7 +1,7 @@
-// Start-up to the interactive welcome screen, in Debian's Chromium over the fake host: the time
-// from navigation to the first frame that shows the recent list filled and badged (50 projects
-// in the workspace), against a reference page built from the same files that only paints its
-// stylesheet. Prints the ratio (goal: at most 1.3).
+// The welcome screen with 50 projects, in Debian's Chromium over the fake host: the time from
+// navigation to the first frame that shows the recent list filled and badged (50 projects in
+// the workspace), against a reference page built from the same files that only paints its
+// stylesheet. Prints the ratio (goal: at most 1.5).
 import type { BrowserContext } from "playwright-core";
 import { launch, serveShell } from "../tests/browser/shell/support";
 
@@ -37,7 +37,7 @@ try {
   const reference = await measure({ reference: true });
   console.log(
     `welcome screen with 50 projects: ${welcome.toFixed(0)} ms vs reference page ` +
-      `${reference.toFixed(0)} ms, ratio ${(welcome / reference).toFixed(2)}`,
+      `${reference.toFixed(0)} ms, ratio ${(welcome / reference).toFixed(2)} (goal at most 1.5)`,
   );
 } finally {
   await browser.close();

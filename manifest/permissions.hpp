@@ -35,7 +35,7 @@ struct PermissionList {
   bool own_commands_checked = false;
 };
 
-// The compiled-in list: 148 allowed keys for the window "main", none denied, the six HTTPS
+// The compiled-in list: 149 allowed keys for the window "main", none denied, the six HTTPS
 // patterns as command scopes 1 to 5, and the global scopes "fs" and "opener".
 [[nodiscard]] PermissionList permission_list();
 

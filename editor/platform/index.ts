@@ -11,8 +11,10 @@ export {
   BridgeFileSystem,
   type BaseDir,
   type DirEntry,
+  type FileRead,
   type FileSystem,
   type PathOptions,
+  type ReadFilesOptions,
 } from "./fileSystem";
 export { HttpClient, type HttpRequest, type HttpResponse } from "./http";
 export { injectedIpc, type InvokeOptions, type VantileIpc } from "./ipc";
@@ -30,6 +32,12 @@ export {
   serviceKey,
 } from "./keys";
 export { KeyValueStores, type KeyValueFile, type OpenStoreOptions } from "./keyValueStore";
-export { ALLOWED_SERVICE_KEYS, HTTP_SCOPE, httpUrlAllowed, openerUrlAllowed } from "./permissions";
+export {
+  ALLOWED_SERVICE_KEYS,
+  HTTP_SCOPE,
+  READ_FILES_BOUNDS,
+  httpUrlAllowed,
+  openerUrlAllowed,
+} from "./permissions";
 export { createPlatform, desktopPlatform, type Platform } from "./services";
 export { ShellServices, type UpdateEvent, type UpdateHandle } from "./shellServices";

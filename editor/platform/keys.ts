@@ -7,6 +7,7 @@ export function serviceKey(module: string, command: string): string {
 
 export const FS = {
   readFile: serviceKey("fs", "read_file"),
+  readFiles: serviceKey("fs", "read_files"),
   writeFile: serviceKey("fs", "write_file"),
   exists: serviceKey("fs", "exists"),
   mkdir: serviceKey("fs", "mkdir"),

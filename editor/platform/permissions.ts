@@ -20,6 +20,12 @@ export const ALLOWED_SERVICE_KEYS: ReadonlySet<string> = new Set([
 /** The patterns of the HTTP commands' scope: HTTPS only, these hosts only. */
 export const HTTP_SCOPE: readonly string[] = shared.httpScope;
 
+/** How many paths one read_files call takes, and how many bytes it answers at most. */
+export const READ_FILES_BOUNDS: Readonly<{ paths: number; bytes: number }> = Object.freeze({
+  paths: shared.bounds.readFilesPaths,
+  bytes: shared.bounds.readFilesBytes,
+});
+
 export type RefusalName = keyof typeof shared.refusals;
 
 /** The host's refusal text `name` about `subject` (a key, a URL or a path). */

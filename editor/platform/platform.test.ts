@@ -1,7 +1,14 @@
 import { BridgeError } from "./bridge";
 import { HOST_EVENTS } from "./events";
 import { FakeBridge } from "./fake/fakeBridge";
-import { ALLOWED_SERVICE_KEYS, httpUrlAllowed, openerUrlAllowed } from "./permissions";
+import { decodeReadFiles, type FileRead } from "./fileSystem";
+import { FS } from "./keys";
+import {
+  ALLOWED_SERVICE_KEYS,
+  READ_FILES_BOUNDS,
+  httpUrlAllowed,
+  openerUrlAllowed,
+} from "./permissions";
 import { createPlatform } from "./services";
 import type { UpdateEvent } from "./shellServices";
 
@@ -162,6 +169,127 @@ describe("grant commands and the file-system scope", () => {
   });
 });
 
+describe("several files in one call", () => {
+  const local = { baseDir: "AppLocalData" } as const;
+  const text = (read: FileRead) =>
+    read.kind === "file" ? { ...read, bytes: new TextDecoder().decode(read.bytes) } : read;
+
+  async function withFiles() {
+    const s = await setup();
+    const { bridge, platform } = s;
+    await platform.fs.mkdir("projects/a", { ...local, recursive: true });
+    for (const [name, body] of [
+      ["manifest.json", '{"projectId":"a"}'],
+      ["document.json", '{"name":"Disco"}'],
+    ]) {
+      await platform.fs.writeFile(`projects/a/${name}`, new TextEncoder().encode(body), local);
+    }
+    await bridge.files.mkdir("/C/fuera", true);
+    await bridge.files.write("/C/fuera/dado.vantile", Uint8Array.from([1, 2]), false);
+    await bridge.files.write("/C/fuera/otro.vantile", Uint8Array.from([3]), false);
+    return s;
+  }
+
+  it("answers each path as a read of it alone would, in one call", async () => {
+    const { bridge, platform } = await withFiles();
+    await platform.commands.grantProjectFile("/C/fuera/dado.vantile");
+    const paths = [
+      "projects/a/manifest.json",
+      "projects/a/falta.json",
+      "../fuera",
+      "projects/a",
+      "/C/fuera/dado.vantile",
+      "projects/a/document.json",
+    ];
+    bridge.calls.length = 0;
+    const reads = await platform.fs.readFiles(paths, local);
+    expect(bridge.calls.map((c) => c.key)).toEqual([FS.readFiles]);
+    const alone = await Promise.all(
+      paths.map((p) =>
+        platform.fs.readFile(p, local).then(
+          (bytes) => ({ kind: "file", bytes: new TextDecoder().decode(bytes), whole: true }),
+          (e: Error) => ({ kind: "failed", message: e.message }),
+        ),
+      ),
+    );
+    // A missing file is told apart; every other outcome is the single read's.
+    expect(reads.map(text)).toEqual(
+      alone.map((a, i) => (paths[i] === "projects/a/falta.json" ? { kind: "missing" } : a)),
+    );
+    expect(reads.map((r) => r.kind)).toEqual([
+      "file",
+      "missing",
+      "failed",
+      "failed",
+      "failed",
+      "file",
+    ]);
+    expect(reads[2]).toEqual({ kind: "failed", message: "forbidden path: ../fuera" });
+    // An absolute path is in the scope only when granted.
+    const granted = await platform.fs.readFiles(["/C/fuera/dado.vantile", "/C/fuera/otro.vantile"]);
+    expect(granted.map(text)).toEqual([
+      { kind: "file", bytes: "\u0001\u0002", whole: true },
+      { kind: "failed", message: "forbidden path: /C/fuera/otro.vantile" },
+    ]);
+  });
+
+  it("gives the first bytes of a file, and splits more paths than one call takes", async () => {
+    const { bridge, platform } = await withFiles();
+    const [cut, whole] = await platform.fs.readFiles(
+      ["projects/a/document.json", "projects/a/manifest.json"],
+      { ...local, maxBytes: 10 },
+    );
+    expect([cut, whole].map(text)).toEqual([
+      { kind: "file", bytes: '{"name":"D', whole: false },
+      { kind: "file", bytes: '{"projectI', whole: false },
+    ]);
+    bridge.calls.length = 0;
+    const many = Array.from({ length: READ_FILES_BOUNDS.paths + 3 }, (_, i) =>
+      i % 2 ? "projects/a/manifest.json" : "projects/a/falta.json",
+    );
+    const reads = await platform.fs.readFiles(many, local);
+    expect(bridge.calls.map((c) => (c.args.paths as string[]).length)).toEqual([
+      READ_FILES_BOUNDS.paths,
+      3,
+    ]);
+    expect(reads.map((r) => r.kind)).toEqual(many.map((_, i) => (i % 2 ? "file" : "missing")));
+  });
+
+  it.each([
+    [{ paths: "a" }, "argumentos no válidos: «paths» debe ser una lista"],
+    [{ paths: ["a", 3] }, "argumentos no válidos: «paths» debe ser una lista de textos"],
+    [
+      { paths: Array.from({ length: READ_FILES_BOUNDS.paths + 1 }, () => "a") },
+      `argumentos no válidos: «paths» tiene más de ${READ_FILES_BOUNDS.paths} rutas`,
+    ],
+    [
+      { paths: ["a"], options: { baseDir: "AppLocalData", maxBytes: -1 } },
+      "argumentos no válidos: «maxBytes» debe ser un número natural",
+    ],
+    [
+      { paths: ["a"], options: { baseDir: "Home" } },
+      "argumentos no válidos: baseDir desconocida: Home",
+    ],
+  ])("the host refuses %j as a whole", async (args, message) => {
+    const { platform } = await setup();
+    await expect(platform.bridge.call(FS.readFiles, args)).rejects.toThrow(message);
+  });
+
+  const utf8 = (t: string) => [...new TextEncoder().encode(t)];
+  it.each([
+    ["falta la lista", [1, 2, 3]],
+    ["la lista no cabe", [0, 0, 0, 9]],
+    ["la lista no es JSON", [...utf8("[{"), 0, 0, 0, 2]],
+    ["no hay un resultado por ruta", [...utf8("[]"), 0, 0, 0, 2]],
+    ["los bytes no caben", [...utf8('[{"length":5},{"missing":true}]'), 0, 0, 0, 31]],
+    ["sobran bytes", [7, ...utf8('[{"missing":true},{"missing":true}]'), 0, 0, 0, 35]],
+  ])("refuses a malformed answer: %s", (reason, bytes) => {
+    expect(() => decodeReadFiles(FS.readFiles, Uint8Array.from(bytes), 2)).toThrow(
+      `respuesta no válida de plugin:fs|read_files: ${reason}`,
+    );
+  });
+});
+
 describe("events, store, updater and HTTP", () => {
   it("delivers host events to listeners until they stop listening", async () => {
     const { bridge, platform } = await setup();
@@ -228,6 +356,6 @@ describe("events, store, updater and HTTP", () => {
   });
 });
 
-it("holds the 148 keys of the permission list", () => {
-  expect(ALLOWED_SERVICE_KEYS.size).toBe(148);
+it("holds the 149 keys of the permission list", () => {
+  expect(ALLOWED_SERVICE_KEYS.size).toBe(149);
 });

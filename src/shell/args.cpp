@@ -38,6 +38,15 @@ std::optional<std::string> optional_string(const Json& object, const char* name)
   return it->get<std::string>();
 }
 
+std::optional<std::uint64_t> optional_natural(const Json& object, const char* name) {
+  auto it = object.find(name);
+  if (it == object.end() || it->is_null()) return std::nullopt;
+  if (!it->is_number_unsigned() && !(it->is_number_integer() && it->get<std::int64_t>() >= 0)) {
+    refuse(name, "debe ser un número natural");
+  }
+  return it->get<std::uint64_t>();
+}
+
 bool optional_bool(const Json& object, const char* name, bool fallback) {
   auto it = object.find(name);
   if (it == object.end() || it->is_null()) return fallback;

@@ -22,6 +22,7 @@ class InvalidArguments : public std::invalid_argument {
 [[nodiscard]] std::uint64_t require_id(const Json& args, const char* name);
 // A member of `object` ("options") that may be missing or null.
 [[nodiscard]] std::optional<std::string> optional_string(const Json& object, const char* name);
+[[nodiscard]] std::optional<std::uint64_t> optional_natural(const Json& object, const char* name);
 [[nodiscard]] bool optional_bool(const Json& object, const char* name, bool fallback = false);
 // args[name] when it is an object; an empty object when missing or null.
 [[nodiscard]] const Json& options(const Json& args, const char* name = "options");

@@ -154,13 +154,17 @@ bool FsAccess::allows(const std::string& resolved) const {
   return false;
 }
 
+void FsAccess::check_base_dir(const std::optional<std::string>& base_dir) {
+  if (base_dir && *base_dir != "AppLocalData") {
+    throw manifest::ScopeError("argumentos no válidos: baseDir desconocida: " + *base_dir);
+  }
+}
+
 std::string FsAccess::resolve(std::string_view path,
                               const std::optional<std::string>& base_dir) const {
   std::string full;
+  check_base_dir(base_dir);
   if (base_dir) {
-    if (*base_dir != "AppLocalData") {
-      throw manifest::ScopeError("argumentos no válidos: baseDir desconocida: " + *base_dir);
-    }
     if (!path.empty() && path.front() == '/') forbidden(path);
     full = data_dir();
     if (full.empty()) forbidden(path);

@@ -36,6 +36,10 @@ class FsAccess {
   [[nodiscard]] std::string resolve(std::string_view path,
                                     const std::optional<std::string>& base_dir) const;
 
+  // Throws manifest::ScopeError "argumentos no válidos: baseDir desconocida: <base_dir>" for a
+  // base other than "AppLocalData".
+  static void check_base_dir(const std::optional<std::string>& base_dir);
+
   // Run-time grants, for this run only. `path` must be absolute without ".." components (else
   // ScopeError "forbidden path: <path>"); it is granted in its resolved form. This one is for a
   // path the user picked in a dialog.

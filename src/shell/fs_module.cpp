@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "../../manifest/scopes.hpp"
+#include "../../manifest/shared.hpp"
 #include "args.hpp"
 #include "messages.hpp"
 #include "regular_file.hpp"
@@ -50,6 +54,56 @@ void write_whole(const std::string& path, const std::vector<std::uint8_t>& data,
   if (::close(fd) != 0) os_failure("No se pudo escribir " + path, errno);
 }
 
+// What read_files may take and give in one call, shared with the editor.
+std::size_t read_files_bound(const char* name) {
+  return manifest::shared_data().at("bounds").at(name).get<std::size_t>();
+}
+
+// One path of a read_files call: resolved, or the scope's refusal of it.
+struct Target {
+  std::string path;
+  std::string refusal;
+};
+
+bool is_missing(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The files' bytes one after another, then the JSON list of what each path gave, then that
+// list's length in 4 bytes, big-endian: the bytes never move once read.
+Bytes read_many(const std::vector<Target>& targets, std::size_t limit, std::size_t budget) {
+  Bytes out;
+  Json entries = Json::array();
+  for (const auto& t : targets) {
+    if (!t.refusal.empty()) {
+      entries.push_back({{"error", t.refusal}});
+      continue;
+    }
+    std::size_t before = out.data.size();
+    try {
+      bool whole = append_regular_prefix(t.path, std::min(limit, budget), out.data);
+      std::size_t length = out.data.size() - before;
+      budget -= length;
+      entries.push_back({{"length", length}, {"whole", whole}});
+    } catch (const std::runtime_error& e) {
+      if (is_missing(t.path)) {
+        entries.push_back({{"missing", true}});
+      } else {
+        entries.push_back({{"error", e.what()}});
+      }
+    }
+  }
+  // A resolved path is the disk's text and need not be UTF-8.
+  std::string list = entries.dump(-1, ' ', false, Json::error_handler_t::replace);
+  out.data.insert(out.data.end(), list.begin(), list.end());
+  auto size = static_cast<std::uint32_t>(list.size());
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.data.push_back(static_cast<std::uint8_t>((size >> shift) & 0xFF));
+  }
+  return out;
+}
+
 Json entry_of(const fs::directory_entry& e) {
   std::error_code ec;
   bool link = e.is_symlink(ec);
@@ -68,12 +122,16 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
   using namespace args;
   const std::string& c = call.command;
   const Json& a = call.args;
-  if (c != "read_file" && c != "write_file" && c != "exists" && c != "mkdir" && c != "read_dir" &&
-      c != "remove" && c != "rename") {
+  if (c != "read_file" && c != "read_files" && c != "write_file" && c != "exists" && c != "mkdir" &&
+      c != "read_dir" && c != "remove" && c != "rename") {
     return false;
   }
   // Arguments and scope are checked now, so a refusal never waits behind other work.
   const Json& opts = options(a);
+  if (c == "read_files") {
+    read_files(a, opts, reply);
+    return true;
+  }
   if (c == "rename") {
     std::string old_path =
         access_->resolve(require_string(a, "oldPath"), optional_string(opts, "oldPathBaseDir"));
@@ -146,6 +204,46 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
     });
   }
   return true;
+}
+
+// Each path meets the scope exactly as read_file's does; a refusal or failure is that path's
+// alone, so one odd file leaves the others readable.
+void FsModule::read_files(const Json& a, const Json& opts, const Reply& reply) {
+  using namespace args;
+  static const std::size_t max_paths = read_files_bound("readFilesPaths");
+  static const std::size_t max_bytes = read_files_bound("readFilesBytes");
+  const Json& list = require(a, "paths");
+  if (!list.is_array()) throw InvalidArguments("argumentos no válidos: «paths» debe ser una lista");
+  if (list.size() > max_paths) {
+    throw InvalidArguments("argumentos no válidos: «paths» tiene más de " +
+                           std::to_string(max_paths) + " rutas");
+  }
+  for (const auto& p : list) {
+    if (!p.is_string()) {
+      throw InvalidArguments("argumentos no válidos: «paths» debe ser una lista de textos");
+    }
+  }
+  std::optional<std::string> base = optional_string(opts, "baseDir");
+  FsAccess::check_base_dir(base);
+  std::size_t limit = max_bytes;
+  if (auto asked = optional_natural(opts, "maxBytes")) {
+    limit = static_cast<std::size_t>(std::min<std::uint64_t>(*asked, max_bytes));
+  }
+  std::vector<Target> targets;
+  std::vector<std::string> resolved;
+  targets.reserve(list.size());
+  for (const auto& p : list) {
+    try {
+      resolved.push_back(access_->resolve(p.get<std::string>(), base));
+      targets.push_back({resolved.back(), {}});
+    } catch (const manifest::ScopeError& e) {
+      targets.push_back({{}, e.what()});
+    }
+  }
+  answer_later(workers_, resolved, main_, reply,
+               [targets = std::move(targets), limit]() -> Outcome {
+                 return read_many(targets, limit, max_bytes);
+               });
 }
 
 }  // namespace vantile::shell

@@ -1,6 +1,7 @@
-// "plugin:fs|…": read_file, write_file (with append), exists, mkdir, read_dir, remove and
-// rename, inside the scope of FsAccess. The work runs on worker threads: calls on the same
-// paths in call order, others side by side.
+// "plugin:fs|…": read_file, read_files (several files, or their first bytes, in one call),
+// write_file (with append), exists, mkdir, read_dir, remove and rename, inside the scope of
+// FsAccess. The work runs on worker threads: calls on the same paths in call order, others side
+// by side.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,8 @@ class FsModule final : public Module {
   bool invoke(const Call& call, const Reply& reply) override;
 
  private:
+  void read_files(const Json& a, const Json& opts, const Reply& reply);
+
   std::shared_ptr<FsAccess> access_;
   std::shared_ptr<MainThread> main_;
   PathWorkers workers_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -97,6 +98,41 @@ std::vector<std::uint8_t> read_regular_file(const std::string& path, std::size_t
   }
   ::close(fd);
   return out;
+}
+
+bool append_regular_prefix(const std::string& path, std::size_t limit,
+                           std::vector<std::uint8_t>& out) {
+  const std::string failure = "No se pudo leer";
+  int fd = open_regular_file(path, O_RDONLY, failure);
+  const std::size_t start = out.size();
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    // Grown geometrically: many files appended one after another are copied O(1) times each.
+    std::size_t needed = start + std::min(static_cast<std::size_t>(st.st_size), limit);
+    if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
+  }
+  // One byte past the limit tells a cut file from one of exactly `limit` bytes.
+  bool whole = true;
+  std::uint8_t buffer[65536];
+  while (true) {
+    std::size_t room = limit - (out.size() - start);
+    ssize_t n = ::read(fd, buffer, room == 0 ? 1 : std::min(room, sizeof buffer));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      out.resize(start);
+      refuse(failure, path, messages::errno_text(error));
+    }
+    if (n == 0) break;
+    if (room == 0) {
+      whole = false;
+      break;
+    }
+    out.insert(out.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return whole;
 }
 
 }  // namespace vantile::shell

@@ -33,4 +33,10 @@ namespace vantile::shell {
                                                           std::size_t max_bytes,
                                                           const std::string& too_large_text);
 
+// Appends at most `limit` bytes from the start of the regular file `path` to `out` and says
+// whether that was the whole file. On failure `out` is left as it was; the failures are
+// read_regular_file's.
+[[nodiscard]] bool append_regular_prefix(const std::string& path, std::size_t limit,
+                                         std::vector<std::uint8_t>& out);
+
 }  // namespace vantile::shell

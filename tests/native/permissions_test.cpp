@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"plugin", "main", true,
                             Decision::OwnCommand}));  // shorter than "plugin:"
 
-TEST(PermissionList, HoldsThe148KeysWithScopesOnlyOnHttp) {
+TEST(PermissionList, HoldsThe149KeysWithScopesOnlyOnHttp) {
   const PermissionList& list = authority().list();
-  EXPECT_EQ(list.allowed.size(), 148u);
+  EXPECT_EQ(list.allowed.size(), 149u);
   EXPECT_TRUE(list.denied.empty());
   EXPECT_FALSE(list.own_commands_checked);
   std::uint64_t expected = 1;

@@ -22,6 +22,7 @@
 #include "memory_opener.hpp"
 #include "path_workers.hpp"
 #include "services.hpp"
+#include "shared.hpp"
 #include "single_instance.hpp"
 #include "store_module.hpp"
 #include "test_support.hpp"
@@ -202,6 +203,156 @@ TEST(FsService, WhatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
   }
   support::write_text(h.data + "/ok.png", "png");
   EXPECT_EQ(h.local("read_file", "ok.png").body, "png");
+}
+
+// What one path of a read_files answer gave: its bytes, or the entry as sent.
+struct Piece {
+  Json entry;
+  std::string bytes;
+};
+
+// The answer's layout: the files' bytes, then the JSON list, then its length in 4 bytes.
+std::vector<Piece> pieces_of(const BridgeResponse& r) {
+  EXPECT_EQ(r.content_type, "application/octet-stream");
+  const std::string& b = r.body;
+  if (r.status != 200 || b.size() < 4) throw std::runtime_error("failed: " + b);
+  std::size_t n = 0;
+  for (std::size_t i = b.size() - 4; i < b.size(); ++i)
+    n = n << 8 | static_cast<unsigned char>(b[i]);
+  Json list = Json::parse(b.substr(b.size() - 4 - n, n));
+  std::vector<Piece> out;
+  std::size_t at = 0;
+  for (const auto& e : list) {
+    std::size_t length = e.contains("length") ? e["length"].get<std::size_t>() : 0;
+    out.push_back({e, b.substr(at, length)});
+    at += length;
+  }
+  EXPECT_EQ(at, b.size() - 4 - n) << "bytes left over";
+  return out;
+}
+
+BridgeResponse read_files(FsHarness& h, const Json& paths, Json options = Json::object()) {
+  return h.call("plugin:fs|read_files", {{"paths", paths}, {"options", options}});
+}
+
+// Every path meets the scope and the file checks of read_file and fails alone: the answer
+// holds, for each, what read_file would have given for it.
+TEST(FsService, ReadFilesAnswersEachPathAsReadFileWouldAndInItsOrder) {
+  FsHarness h;
+  std::filesystem::create_directories(h.data + "/projects/a");
+  std::filesystem::create_directories(h.root / "outside");
+  support::write_text(h.data + "/projects/a/manifest.json", "{\"projectId\":\"a\"}");
+  support::write_text(h.data + "/projects/a/document.json", "{\"name\":\"Disco\"}");
+  support::write_text(h.data + "/projects/a/empty", "");
+  support::write_text(h.root / "outside/secret", "s");
+  std::filesystem::create_symlink(h.root / "outside/secret", h.data + "/projects/a/leak.json");
+  std::filesystem::create_symlink(h.data + "/projects/a/document.json", h.data + "/inner-link");
+  ASSERT_EQ(::mkfifo((h.data + "/projects/a/pipe.json").c_str(), 0600), 0);
+  const std::vector<std::string> paths = {"projects/a/manifest.json",
+                                          "projects/a/missing.json",
+                                          "projects/a/leak.json",
+                                          "projects/a/document.json",
+                                          "projects/../projects/a/document.json",
+                                          "/etc/passwd",
+                                          "projects/a/pipe.json",
+                                          "projects/a",
+                                          "projects/nope/manifest.json",
+                                          "inner-link",
+                                          "projects/a/empty",
+                                          "projects/a/manifest.json"};
+  auto got = pieces_of(read_files(h, paths, {{"baseDir", "AppLocalData"}}));
+  ASSERT_EQ(got.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    auto alone = h.local("read_file", paths[i]);
+    const Json& e = got[i].entry;
+    if (alone.status == 200) {
+      EXPECT_EQ(e, (Json{{"length", alone.body.size()}, {"whole", true}})) << paths[i];
+      EXPECT_EQ(got[i].bytes, alone.body) << paths[i];
+    } else if (alone.body.find(": no existe") != std::string::npos) {
+      EXPECT_EQ(e, (Json{{"missing", true}})) << paths[i];
+    } else {
+      EXPECT_EQ(e, (Json{{"error", alone.body}})) << paths[i];
+    }
+  }
+  // The cases above cover each kind of outcome.
+  EXPECT_EQ(got[1].entry, (Json{{"missing", true}}));
+  EXPECT_EQ(got[2].entry, (Json{{"error", "forbidden path: projects/a/leak.json"}}));
+  EXPECT_EQ(got[4].entry,
+            (Json{{"error", "forbidden path: projects/../projects/a/document.json"}}));
+  EXPECT_EQ(got[6].entry["error"],
+            "No se pudo leer " + h.data + "/projects/a/pipe.json: es una tubería (FIFO)");
+  EXPECT_EQ(got[8].entry, (Json{{"missing", true}}));
+  EXPECT_EQ(got[9].bytes, "{\"name\":\"Disco\"}");
+  // Granted absolute paths are read too, and nothing else outside the data folder.
+  h.access->grant_file(h.root / "outside/secret");
+  auto absolute = pieces_of(read_files(h, Json::array({h.root / "outside/secret", "/etc/hosts"})));
+  EXPECT_EQ(absolute[0].bytes, "s");
+  EXPECT_EQ(absolute[1].entry, (Json{{"error", "forbidden path: /etc/hosts"}}));
+  EXPECT_TRUE(pieces_of(read_files(h, Json::array())).empty());
+}
+
+TEST(FsService, ReadFilesIsBoundedInPathsAndInBytesAnswered) {
+  FsHarness h;
+  static const std::size_t kPaths = manifest::shared_data()["bounds"]["readFilesPaths"];
+  static const std::size_t kBytes = manifest::shared_data()["bounds"]["readFilesBytes"];
+  ASSERT_EQ(kPaths, 256u);
+  ASSERT_EQ(kBytes, std::size_t{64} << 20);
+  support::write_text(h.data + "/ten", "0123456789");
+  support::write_text(h.data + "/three", "abc");
+  const Json local = {{"baseDir", "AppLocalData"}};
+
+  // A prefix: at most maxBytes of each file, and whether that was all of it.
+  Json cut = local;
+  cut["maxBytes"] = 3;
+  auto prefix = pieces_of(read_files(h, Json::array({"ten", "three", "ten"}), cut));
+  EXPECT_EQ(prefix[0].entry, (Json{{"length", 3}, {"whole", false}}));
+  EXPECT_EQ(prefix[0].bytes, "012");
+  EXPECT_EQ(prefix[1].entry, (Json{{"length", 3}, {"whole", true}}));
+  EXPECT_EQ(prefix[2].bytes, "012");
+
+  // The whole answer stays within its bound: the file that reaches it is cut there, the
+  // ones after it give nothing.
+  for (const char* big : {"/big1", "/big2"}) {
+    std::filesystem::path p = h.data + big;
+    support::write_text(p, "");
+    std::filesystem::resize_file(p, 40u << 20);
+  }
+  auto budget = pieces_of(read_files(h, Json::array({"big1", "big2", "three"}), local));
+  EXPECT_EQ(budget[0].entry, (Json{{"length", 40u << 20}, {"whole", true}}));
+  EXPECT_EQ(budget[1].entry, (Json{{"length", kBytes - (40u << 20)}, {"whole", false}}));
+  EXPECT_EQ(budget[2].entry, (Json{{"length", 0}, {"whole", false}}));
+
+  // As many paths as the bound, each one checked; one more refuses the call.
+  Json many = Json::array();
+  for (std::size_t i = 0; i < kPaths; ++i) many.push_back(i % 2 == 0 ? "three" : "../three");
+  auto all = pieces_of(read_files(h, many, local));
+  ASSERT_EQ(all.size(), kPaths);
+  EXPECT_EQ(all[254].bytes, "abc");
+  EXPECT_EQ(all[255].entry, (Json{{"error", "forbidden path: ../three"}}));
+  many.push_back("three");
+
+  const std::pair<Json, std::string> refused[] = {
+      {{{"paths", many}, {"options", local}},
+       "argumentos no válidos: «paths» tiene más de 256 rutas"},
+      {{{"options", local}}, "argumentos no válidos: falta «paths»"},
+      {{{"paths", "three"}, {"options", local}},
+       "argumentos no válidos: «paths» debe ser una lista"},
+      {{{"paths", Json::array({"three", 3})}, {"options", local}},
+       "argumentos no válidos: «paths» debe ser una lista de textos"},
+      {{{"paths", Json::array({"three"})},
+        {"options", {{"baseDir", "AppLocalData"}, {"maxBytes", -1}}}},
+       "argumentos no válidos: «maxBytes» debe ser un número natural"},
+      {{{"paths", Json::array({"three"})},
+        {"options", {{"baseDir", "AppLocalData"}, {"maxBytes", 1.5}}}},
+       "argumentos no válidos: «maxBytes» debe ser un número natural"},
+      {{{"paths", Json::array({"three"})}, {"options", {{"baseDir", "Home"}}}},
+       "argumentos no válidos: baseDir desconocida: Home"},
+  };
+  for (const auto& [args, message] : refused) {
+    auto r = h.call("plugin:fs|read_files", args);
+    EXPECT_EQ(r.status, 400) << args.dump().substr(0, 80);
+    EXPECT_EQ(r.body, message);
+  }
 }
 
 // Calls on the same path (or a folder above it) keep their order; others run beside a call

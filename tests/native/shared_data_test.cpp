@@ -30,7 +30,7 @@ TEST(SharedData, TheHostAllowsExactlyTheSharedKeysFromTheMainWindowOnly) {
   }
   for (const auto& c : shared()["httpCommands"])
     expected.insert("plugin:http|" + c.get<std::string>());
-  ASSERT_EQ(expected.size(), 148u);
+  ASSERT_EQ(expected.size(), 149u);
   std::set<std::string> allowed;
   for (const auto& [key, entries] : authority().list().allowed) allowed.insert(key);
   EXPECT_EQ(allowed, expected);

@@ -142,6 +142,20 @@ describe("DesktopHost workspaces and thumbnails", () => {
     expect(await host.listWorkspaces()).toEqual([]);
   });
 
+  it("reads the thumbnails a list asks for together in one call", async () => {
+    const { bridge, host } = await setup();
+    const ids = ["aaaaaaaaaaaaaaaa", "bbbbbbbbbbbbbbbb", "cccccccccccccccc"];
+    for (const [i, id] of ids.entries()) {
+      const store = await host.storeFor(id);
+      if (i !== 1) await store.write("thumbnail.png", new Uint8Array(i + 1));
+    }
+    bridge.failWhen((c) => c.key === "plugin:fs|read_file", "no debía leerse una a una", false);
+    bridge.calls.length = 0;
+    const urls = await Promise.all([...ids, "no-es-un-id"].map((id) => host.readThumbnail(id)));
+    expect(urls).toEqual(["blob:image/png:1", null, "blob:image/png:3", null]);
+    expect(bridge.calls.map((c) => c.key)).toEqual(["plugin:fs|read_files"]);
+  });
+
   it("puts a decoded image into the image store and tells its listeners", async () => {
     const { host, images } = await setup();
     const heard: string[] = [];

@@ -1,7 +1,7 @@
 import type { CanvasKit } from "canvaskit-wasm";
 import type { ProjectSession, VersionPreview, WorkspaceStore } from "../../history";
 import { primaryArtboard, type Artboard, type Project } from "../../model";
-import { desktopPlatform, type Platform } from "../../platform";
+import { BridgeError, FS, desktopPlatform, type PathOptions, type Platform } from "../../platform";
 import { sharedImageStore, type ImageStore } from "../../render";
 import {
   loadSkia,
@@ -15,6 +15,8 @@ import { THUMBNAIL_FILE } from "../format/constants";
 import { isProjectId } from "../format/projectId";
 import { DirectoryWorkspaceStore } from "../workspace/directoryWorkspaceStore";
 import { createRecentsStore, type RecentsStore } from "../workspace/recentsStore";
+import { readWorkspaceSummaries, type WorkspaceSummary } from "../workspace/workspaceSummary";
+import { BatchedReads } from "./batchedReads";
 import { fetchCoverBytes } from "./coverDownload";
 import { decodeCoverWith, decodeWith } from "./decoding";
 import {
@@ -35,6 +37,7 @@ import {
 import type { CoverImportPort, DecodedImage, DriveHost, PlatformHost } from "./platformHost";
 
 export const THUMBNAIL_LONG_SIDE = 360;
+const LOCAL: PathOptions = { baseDir: "AppLocalData" };
 export const PREVIEW_LONG_SIDE = 320;
 
 /** The offscreen renderers the host draws thumbnails, previews and exports with. */
@@ -75,6 +78,7 @@ export class DesktopHost<
   private readonly renderers: HostRenderers;
   private readonly exportTools?: ExportTools<Request, Plan>;
   private readonly objectUrl: (bytes: Uint8Array, type: string) => string;
+  private readonly thumbnailReads: BatchedReads;
 
   constructor(options: DesktopHostOptions<Request, Plan> = {}) {
     this.platform = options.platform ?? desktopPlatform();
@@ -86,6 +90,7 @@ export class DesktopHost<
     this.drive = options.drive;
     this.objectUrl = options.objectUrl ?? blobUrl;
     this.recents = options.recents ?? createRecentsStore(this.platform.stores);
+    this.thumbnailReads = new BatchedReads(this.platform.fs, LOCAL);
   }
 
   private async context(): Promise<RenderContext> {
@@ -109,13 +114,21 @@ export class DesktopHost<
     return DirectoryWorkspaceStore.destroyProject(projectId, this.platform.fs);
   }
 
+  async workspaceSummaries(): Promise<WorkspaceSummary[]> {
+    return readWorkspaceSummaries(this.platform.fs, await this.listWorkspaces());
+  }
+
   async readThumbnail(projectId: string): Promise<string | null> {
     // A recent entry may carry any id; one that names no workspace folder has no thumbnail.
     if (!isProjectId(projectId)) return null;
     // Reading must not create the workspace of a project that has none.
-    const store = DirectoryWorkspaceStore.existing(projectId, this.platform.fs);
-    const bytes = await store.read(THUMBNAIL_FILE);
-    return bytes ? this.objectUrl(bytes, "image/png") : null;
+    const path = DirectoryWorkspaceStore.existing(projectId, this.platform.fs).path(THUMBNAIL_FILE);
+    // The rows of a list ask together; their thumbnails come in one call.
+    const read = await this.thumbnailReads.read(path);
+    if (read.kind === "missing") return null;
+    if (read.kind === "failed") throw new BridgeError(FS.readFiles, read.message);
+    const bytes = read.whole ? read.bytes : await this.platform.fs.readFile(path, LOCAL);
+    return this.objectUrl(bytes, "image/png");
   }
 
   async updateThumbnail(session: ProjectSession): Promise<void> {

@@ -2,6 +2,7 @@ import type { Image } from "canvaskit-wasm";
 import type { ProjectSession, VersionPreview, WorkspaceStore } from "../../history";
 import type { Artboard, Project } from "../../model";
 import type { RecentsStore } from "../workspace/recentsStore";
+import type { WorkspaceSummary } from "../workspace/workspaceSummary";
 import type { ExportProgressLike, ExportResult } from "./exportToFolder";
 
 export type { VersionPreview };
@@ -40,6 +41,8 @@ export interface DriveHost {
 export interface PlatformHost<Request = unknown, Plan = unknown> {
   storeFor(projectId: string): Promise<WorkspaceStore>;
   listWorkspaces(): Promise<string[]>;
+  /** What the inventory shows of each readable workspace, in the order of their ids. */
+  workspaceSummaries(): Promise<WorkspaceSummary[]>;
   deleteWorkspace(projectId: string): Promise<void>;
   readonly recents: RecentsStore;
   /** An address the interface can show as "image/png", or null; the caller revokes it. */

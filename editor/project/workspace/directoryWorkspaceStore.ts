@@ -1,5 +1,5 @@
 import type { WorkspaceStore } from "../../history";
-import { desktopPlatform, type FileSystem, type PathOptions } from "../../platform";
+import { desktopPlatform, type DirEntry, type FileSystem, type PathOptions } from "../../platform";
 import { isProjectId } from "../format/projectId";
 
 /** Folder of the workspaces, inside the application's local data folder. */
@@ -54,8 +54,14 @@ export class DirectoryWorkspaceStore implements WorkspaceStore {
    * are folders whose name is no project id: no store can be opened on them.
    */
   static async projectIds(fs: FileSystem = defaultFs()): Promise<string[]> {
-    if (!(await fs.exists(PROJECTS_DIR, LOCAL))) return [];
-    const entries = await fs.readDir(PROJECTS_DIR, LOCAL);
+    let entries: DirEntry[];
+    try {
+      entries = await fs.readDir(PROJECTS_DIR, LOCAL);
+    } catch (err) {
+      // One call when the folder is there; asking whether it is costs one more only when not.
+      if (!(await fs.exists(PROJECTS_DIR, LOCAL))) return [];
+      throw err;
+    }
     return entries
       .filter((e) => e.isDirectory && isProjectId(e.name))
       .map((e) => e.name)

@@ -21,4 +21,9 @@ export {
   type RecentLocation,
 } from "./recents";
 export { RECENTS_FILE, createRecentsStore, type RecentsStore } from "./recentsStore";
-export { readWorkspaceSummary, type WorkspaceSummary } from "./workspaceSummary";
+export {
+  SUMMARY_READ_BYTES,
+  readWorkspaceSummaries,
+  readWorkspaceSummary,
+  type WorkspaceSummary,
+} from "./workspaceSummary";

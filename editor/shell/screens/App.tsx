@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { useEditorShortcuts } from "../../canvas";
 import {
   aspectOf,
@@ -35,30 +35,53 @@ type EditorParts = typeof EditorChunk;
 let editorChunk: Promise<EditorParts> | null = null;
 const loadEditor = () => (editorChunk ??= import("./editorChunk"));
 
+/** The longest the background loads wait for the welcome screen to show its list. */
+const BACKGROUND_LOAD_FALLBACK_MS = 4000;
+
 /**
- * The editor's chunk, fetched right after the welcome screen's first frame; null until it is
- * in. A failed fetch is thrown once a project needs the editor.
+ * The editor's chunk, fetched once the welcome screen shows its list (`welcomeShown`) and that
+ * frame is painted, or at once when a project needs it; null until it is in. A failed fetch is
+ * thrown once a project needs the editor.
  */
-function useEditorParts(needed: boolean): EditorParts | null {
+function useEditorParts(needed: boolean, welcomeShown: boolean): EditorParts | null {
   const [parts, setParts] = useState<EditorParts | null>(null);
   const [failure, setFailure] = useState<{ error: unknown } | null>(null);
+  const [due, setDue] = useState(false);
+  const [started, setStarted] = useState(false);
+  if (!started && (needed || welcomeShown || due)) setStarted(true);
+  // A welcome screen whose list never comes does not keep the editor away for good.
   useEffect(() => {
+    if (started) return;
+    const timer = setTimeout(() => setDue(true), BACKGROUND_LOAD_FALLBACK_MS);
+    return () => clearTimeout(timer);
+  }, [started]);
+  useEffect(() => {
+    if (!started) return;
     let live = true;
-    const frame = requestAnimationFrame(() => {
-      loadEditor().then(
-        (loaded) => live && setParts(loaded),
-        (error: unknown) => live && setFailure({ error }),
-      );
-      // The graphics runtime (Skia, the faces, the emoji face, the raster icons) loads behind
-      // the welcome screen, so the first card does not wait for it. A failure is kept by the
-      // runtime and shown where a canvas needs it.
-      void loadSkia().catch(() => undefined);
+    let frame = 0;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    // Once the frame that shows the list has been painted (a second frame has begun): the
+    // loads below take the main thread in turns, and the welcome screen must not wait for them.
+    frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => {
+        timer = setTimeout(() => {
+          loadEditor().then(
+            (loaded) => live && setParts(loaded),
+            (error: unknown) => live && setFailure({ error }),
+          );
+          // The graphics runtime (Skia, the faces, the emoji face, the raster icons) loads behind
+          // the welcome screen, so the first card does not wait for it. A failure is kept by the
+          // runtime and shown where a canvas needs it.
+          void loadSkia().catch(() => undefined);
+        }, 0);
+      });
     });
     return () => {
       live = false;
       cancelAnimationFrame(frame);
+      clearTimeout(timer);
     };
-  }, []);
+  }, [started]);
   if (needed && failure) throw failure.error;
   return parts;
 }
@@ -163,7 +186,9 @@ export function App(): ReactNode {
 
   const saveAs = () => void latest.current.session.saveAs();
 
-  const editor = useEditorParts(project !== null);
+  const [welcomeShown, setWelcomeShown] = useState(false);
+  const onWelcomeShown = useCallback(() => setWelcomeShown(true), []);
+  const editor = useEditorParts(project !== null, welcomeShown);
   // The top bar and the workspace change together, once the editor's chunk is in.
   const editing = screen.kind === "editor" && project !== null && editor !== null;
 
@@ -287,6 +312,7 @@ export function App(): ReactNode {
             onAbrir={() => open("abrir")}
             onAcercaDe={() => open("acerca")}
             actualizacion={updater}
+            onShown={onWelcomeShown}
           />
         </div>
       )}

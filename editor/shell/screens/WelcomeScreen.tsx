@@ -1,4 +1,4 @@
-import { useMemo, useState, type ReactNode } from "react";
+import { useEffect, useMemo, useState, type ReactNode } from "react";
 import { ASPECT_PRESETS, DEFAULT_PRESET_ID, type AspectPreset } from "../../model";
 import type { InventoryEntry } from "../../project";
 import { APP_VERSION } from "../../project";
@@ -20,6 +20,8 @@ export interface WelcomeScreenProps {
   onAbrir: () => void;
   onAcercaDe: () => void;
   actualizacion: UpdaterApi;
+  /** Once the recent list is shown with its copies (or without, when they failed). */
+  onShown?: () => void;
 }
 
 export function WelcomeScreen({
@@ -28,9 +30,15 @@ export function WelcomeScreen({
   onAbrir,
   onAcercaDe,
   actualizacion,
+  onShown,
 }: WelcomeScreenProps): ReactNode {
   const [preset, setPreset] = useState<AspectPreset>(DEFAULT_PRESET);
-  const [inventory] = useInventory(session.loadInventory, session.recents);
+  // Asked once the recents are in: the copies are shown only on their rows.
+  const [inventory] = useInventory(session.loadInventory, session.recents, session.recentsLoaded);
+  const shown = session.recentsLoaded && inventory.kind !== "loading";
+  useEffect(() => {
+    if (shown) onShown?.();
+  }, [shown, onShown]);
   const byId = useMemo(() => {
     const map = new Map<string, InventoryEntry>();
     if (inventory.kind === "ready") for (const e of inventory.entries) map.set(e.projectId, e);

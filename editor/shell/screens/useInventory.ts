@@ -7,12 +7,14 @@ export type InventoryLoad =
   | { kind: "failed"; message: string };
 
 /**
- * Loads the inventory whenever `key` changes or `reload` is called. An answer is shown unless a
- * newer request has already answered; answers after the caller went away are dropped.
+ * Loads the inventory whenever `key` changes or `reload` is called, once `enabled`. An answer is
+ * shown unless a newer request has already answered; answers after the caller went away are
+ * dropped.
  */
 export function useInventory(
   load: () => Promise<InventoryEntry[]>,
   key: unknown,
+  enabled = true,
 ): [InventoryLoad, () => void] {
   const [state, setState] = useState<InventoryLoad>({ kind: "loading" });
   const [round, setRound] = useState(0);
@@ -30,6 +32,7 @@ export function useInventory(
     };
   }, []);
   useEffect(() => {
+    if (!enabled) return;
     const seq = ++asked.current;
     const take = (next: InventoryLoad) => {
       if (!mounted.current || seq < shown.current) return;
@@ -44,6 +47,6 @@ export function useInventory(
           message: failure instanceof Error ? failure.message : String(failure),
         }),
     );
-  }, [key, round]);
+  }, [key, round, enabled]);
   return [state, reload];
 }

@@ -26,6 +26,7 @@ export type SessionActions = Omit<
   | "selected"
   | "activeArtboard"
   | "recents"
+  | "recentsLoaded"
   | "drive"
 >;
 
@@ -51,6 +52,7 @@ export function buildApi(
     selected: selection.length === 1 ? selection[0]! : null,
     activeArtboard: project ? c.activeArtboardOf(project) : null,
     recents: c.recents.entries,
+    recentsLoaded: c.recents.loaded,
     drive: {
       ...driveActions,
       available: c.host.drive !== undefined,

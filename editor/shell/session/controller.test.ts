@@ -1,6 +1,12 @@
 import { createTextElement } from "../../canvas";
 import { ASPECT_PRESETS, primaryArtboard, type AspectPreset, type Project } from "../../model";
-import { packProject, unpackProject, type InventoryEntry, type RecentEntry } from "../../project";
+import {
+  SUMMARY_READ_BYTES,
+  packProject,
+  unpackProject,
+  type InventoryEntry,
+  type RecentEntry,
+} from "../../project";
 import { GENERIC_ERROR_MESSAGE } from "../messages/errors";
 import { UNDECODABLE_IMAGE } from "./images";
 import { THUMBNAIL_DELAY_MS } from "./thumbnailTimer";
@@ -342,6 +348,76 @@ describe("creating and opening", () => {
     await again.controller.api.openRecent(recent);
     expect(project(again)).toMatchObject({ id: p.id, name: "A", loopDurationMs: 4000 });
     expect(again.controller.api.canUndo).toBe(true);
+  });
+});
+
+describe("the project inventory", () => {
+  const id = (n: number) => n.toString(36).padStart(16, "0");
+  const at = (n: number) => new Date(T0 + n * 60_000).toISOString();
+
+  /** A workspace as a session leaves it: its manifest and its document, maybe damaged. */
+  async function workspace(
+    s: Setup,
+    n: number,
+    files: { manifest?: string | null; document?: string | null } = {},
+  ): Promise<void> {
+    const projectId = id(n);
+    await s.bridge.files.mkdir(workspacePath(projectId), true);
+    const manifest =
+      files.manifest !== undefined
+        ? files.manifest
+        : JSON.stringify({ schemaVersion: 6, projectId, createdAt: at(0), updatedAt: at(n) });
+    const document =
+      files.document !== undefined
+        ? files.document
+        : JSON.stringify({ id: projectId, name: `Disco ${n}`, elements: [] });
+    if (manifest !== null)
+      await s.bridge.files.write(workspacePath(projectId, "manifest.json"), enc(manifest), false);
+    if (document !== null)
+      await s.bridge.files.write(workspacePath(projectId, "document.json"), enc(document), false);
+  }
+
+  it("lists the readable workspaces, whatever their documents' size, with the recents", async () => {
+    const s = await setup();
+    await workspace(s, 1);
+    // Its name comes after more than one batched read brings.
+    const long = JSON.stringify({ elements: ["x".repeat(SUMMARY_READ_BYTES)], name: "Largo" });
+    await workspace(s, 2, { document: long });
+    await workspace(s, 3, { document: null });
+    await workspace(s, 4, { manifest: null });
+    await workspace(s, 5, { document: "{roto" });
+    await workspace(s, 6, { manifest: JSON.stringify({ projectId: 6 }) });
+    await workspace(s, 7, { document: JSON.stringify({ name: null }) });
+    await s.host.recents.save([
+      { projectId: id(1), name: "Antes", openedAt: at(9), location: { kind: "local", path: FILE } },
+      { projectId: id(8), name: "Solo reciente", openedAt: at(8), location: { kind: "workspace" } },
+    ]);
+    const entries = await s.controller.api.loadInventory();
+    expect(entries.map((e) => [e.projectId, e.name, e.updatedAt, e.openedAt, e.copies])).toEqual([
+      [
+        id(8),
+        "Solo reciente",
+        at(8),
+        at(8),
+        { workspace: false, localPath: null, driveFileId: null },
+      ],
+      [id(7), "Sin título", at(7), null, { workspace: true, localPath: null, driveFileId: null }],
+      [id(2), "Largo", at(2), null, { workspace: true, localPath: null, driveFileId: null }],
+      [id(1), "Disco 1", at(1), at(9), { workspace: true, localPath: FILE, driveFileId: null }],
+    ]);
+  });
+
+  it("asks the bridge the same few times for 2 workspaces as for 60", async () => {
+    const counts: number[] = [];
+    for (const n of [2, 60]) {
+      const s = await setup();
+      for (let i = 1; i <= n; i++) await workspace(s, i);
+      s.bridge.calls.length = 0;
+      expect(await s.controller.api.loadInventory()).toHaveLength(n);
+      counts.push(s.bridge.calls.length);
+    }
+    expect(counts[1]).toBe(counts[0]);
+    expect(counts[0]).toBeLessThanOrEqual(4);
   });
 });
 

@@ -4,12 +4,10 @@ import type { SavePoint } from "../../history";
 import { UNTITLED_NAME, createProject, uniqueName, type AspectPreset } from "../../model";
 import {
   buildInventory,
-  readWorkspaceSummary,
   type ExportProgressLike,
   type ExportResult,
   type InventoryEntry,
   type RecentEntry,
-  type WorkspaceSummary,
 } from "../../project";
 import { defaultSavePointLabel, presetOptions } from "./helpers";
 import {
@@ -163,28 +161,24 @@ export async function deleteProject(
   await c.recents.forget(entry.projectId);
 }
 
+async function confirmedDriveFiles(c: ControllerState): Promise<string[] | null> {
+  if (!c.account.usable) return null;
+  try {
+    return (await c.account.listProjects()).map((f) => f.fileId);
+  } catch {
+    return null;
+  }
+}
+
+// Each input is asked for at once: none depends on another.
 export async function loadInventory(c: ControllerState): Promise<InventoryEntry[]> {
-  const ids = await c.host.listWorkspaces();
-  const workspaces: WorkspaceSummary[] = [];
-  for (const id of ids) {
-    const summary = await readWorkspaceSummary(await c.host.storeFor(id));
-    if (summary) workspaces.push(summary);
-  }
-  let driveConfirmed: string[] | null = null;
-  if (c.account.usable) {
-    try {
-      driveConfirmed = (await c.account.listProjects()).map((f) => f.fileId);
-    } catch {
-      driveConfirmed = null;
-    }
-  }
-  const driveFiles = c.host.drive ? await c.account.memoria.all() : {};
-  return buildInventory({
-    workspaces,
-    recents: await c.host.recents.load(),
-    driveFiles,
-    driveConfirmed,
-  });
+  const [workspaces, recents, driveFiles, driveConfirmed] = await Promise.all([
+    c.host.workspaceSummaries(),
+    c.host.recents.load(),
+    c.host.drive ? c.account.memoria.all() : {},
+    confirmedDriveFiles(c),
+  ]);
+  return buildInventory({ workspaces, recents, driveFiles, driveConfirmed });
 }
 
 export async function exportArtboard(

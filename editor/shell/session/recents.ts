@@ -20,6 +20,8 @@ export interface RecentsContext {
 export class RecentList {
   /** The list as last loaded or saved. */
   entries: readonly RecentEntry[] = [];
+  /** Whether the stored list has been read (or failed to be). */
+  loaded = false;
 
   constructor(private readonly context: RecentsContext) {}
 
@@ -29,10 +31,12 @@ export class RecentList {
       const list = await this.context.host.recents.load();
       if (ended()) return;
       this.entries = list;
-      this.context.changed();
     } catch {
       // The list stays empty.
+      if (ended()) return;
     }
+    this.loaded = true;
+    this.context.changed();
   }
 
   async record(session: ProjectSession): Promise<void> {

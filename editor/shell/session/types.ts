@@ -73,6 +73,8 @@ export interface SessionApi extends SessionState {
   edit(op: Operation, mergeKey?: string | null): Promise<void>;
 
   readonly recents: readonly RecentEntry[];
+  /** Whether the stored recents have been read at start (or failed to be). */
+  readonly recentsLoaded: boolean;
   openRecent(entry: RecentEntry): Promise<void>;
   forgetRecent(projectId: string): Promise<void>;
   loadInventory(): Promise<InventoryEntry[]>;

@@ -38,7 +38,8 @@ constexpr const char* kProbeScript = R"js((() => {
     const recents = document.querySelector('.recientes');
     if (!heading || !blank || !recents || blank.disabled) return false;
     if (!shown(heading) || !shown(blank)) return false;
-    return want === 0 || recents.querySelectorAll(':scope > ul > li').length >= want;
+    // Each row with its copies: the inventory has come too.
+    return want === 0 || recents.querySelectorAll(':scope > ul > li .donde').length >= want;
   };
   const check = () => (ready() ? painted('welcome') : requestAnimationFrame(check));
   requestAnimationFrame(check);

@@ -262,16 +262,33 @@ it("shows the first-run tour once, only while no project is open", async () => {
   await page.close();
 });
 
-it("fetches the editor's own chunk and the graphics runtime while the welcome screen is shown", async () => {
-  const { page, problems } = await openShell(shell);
+it("fetches the editor's own chunk and the graphics runtime once the welcome screen shows its list", async () => {
+  // Three projects among the recents: the harness notes when their rows show their copies.
+  const { page, problems } = await openShell(shell, { bulk: 3 });
   // The chunk, the Skia module and the faces, with no project opened.
-  for (const asset of [/\/assets\/editorChunk-[^/]+\.js$/, /\.wasm$/, /Inter-Bold-[^/]+\.ttf$/]) {
+  const assets = [/\/assets\/editorChunk-[^/]+\.js$/, /\.wasm$/, /Inter-Bold-[^/]+\.ttf$/];
+  for (const asset of assets) {
     await page.waitForFunction(
       (source) =>
         performance.getEntriesByType("resource").some((e) => new RegExp(source).test(e.name)),
       asset.source,
     );
   }
+  // Neither the chunk nor the module was asked for before the list was painted with its copies
+  // (the faces were, by the interface itself).
+  const [shownAt, firstAsked] = await page.evaluate(
+    (sources) => [
+      window.__ready!,
+      Math.min(
+        ...performance
+          .getEntriesByType("resource")
+          .filter((e) => sources.some((s) => new RegExp(s).test(e.name)))
+          .map((e) => e.startTime),
+      ),
+    ],
+    assets.slice(0, 2).map((a) => a.source),
+  );
+  expect(firstAsked).toBeGreaterThan(shownAt);
   expect(await page.locator(".workspace").count()).toBe(0);
   expect(problems).toEqual([]);
   await page.close();
