@@ -39,7 +39,7 @@ export NO_AT_BRIDGE=1 HOME="$tmp" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp
 data="$XDG_DATA_HOME/com.vantile.app"
 mkdir -p "$data"
 echo '{"recorridoVisto":true}' >"$data/ajustes.json"
-node_modules/.bin/tsx --import ./bench/assetUrls.mjs bench/seedWorkspaces.ts "$data" "$RECENTS" "${PAD:-0}" |
+node_modules/.bin/tsx --import ./bench/support/assetUrls.mjs bench/support/seedWorkspaces.ts "$data" "$RECENTS" "${PAD:-0}" |
   sed 's/^/  seeded: /'
 
 # The small page of the reference: what the welcome screen needs at the least.

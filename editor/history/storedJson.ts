@@ -118,26 +118,24 @@ function walk(value: object, depth: number, max: number): number {
   let found = FINE;
   if (Array.isArray(value)) {
     for (let i = 0; i < value.length; i++) {
-      const v: unknown = value[i];
-      if (typeof v === "object") {
-        if (v === null) continue;
-        const inner = walk(v, depth + 1, max);
-        if (inner === DEEP) return DEEP;
-        found |= inner;
-      } else if (bad(v)) found = NON_FINITE;
+      const inner = walkValue(value[i], depth, max);
+      if (inner === DEEP) return DEEP;
+      found |= inner;
     }
     return found;
   }
   for (const key in value) {
-    const v = (value as Record<string, unknown>)[key];
-    if (typeof v === "object") {
-      if (v === null) continue;
-      const inner = walk(v, depth + 1, max);
-      if (inner === DEEP) return DEEP;
-      found |= inner;
-    } else if (bad(v)) found = NON_FINITE;
+    const inner = walkValue((value as Record<string, unknown>)[key], depth, max);
+    if (inner === DEEP) return DEEP;
+    found |= inner;
   }
   return found;
+}
+
+/** One member of an object or array at `depth`. */
+function walkValue(v: unknown, depth: number, max: number): number {
+  if (typeof v !== "object") return bad(v) ? NON_FINITE : FINE;
+  return v === null ? FINE : walk(v, depth + 1, max);
 }
 
 /**

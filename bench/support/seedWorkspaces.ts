@@ -1,11 +1,11 @@
 // Fills a data folder as a returning user leaves it, for the start-up benchmark: N projects,
 // each a workspace holding a template card built from a release (manifest, document, history
 // and a thumbnail), listed newest first among the recents.
-// Usage: tsx bench/seedWorkspaces.ts <data folder> <N> [bytes]; with bytes, each card's
+// Usage: tsx bench/support/seedWorkspaces.ts <data folder> <N> [bytes]; with bytes, each card's
 // elements are repeated until its document is that long. Prints the documents' mean size.
 import { readFile } from "node:fs/promises";
-import { ProjectSession } from "../editor/history";
-import { buildTemplateOps, TEMPLATES, type CoverStyle } from "../editor/import";
+import { ProjectSession } from "../../editor/history";
+import { buildTemplateOps, TEMPLATES, type CoverStyle } from "../../editor/import";
 import {
   applyOperations,
   buildElementIndex,
@@ -13,10 +13,10 @@ import {
   type Asset,
   type Project,
   type Release,
-} from "../editor/model";
-import { createPlatform } from "../editor/platform";
-import { FakeBridge, NodeFiles } from "../editor/platform/testing";
-import { APP_VERSION, DesktopHost, packProject, type RecentEntry } from "../editor/project";
+} from "../../editor/model";
+import { createPlatform } from "../../editor/platform";
+import { FakeBridge, NodeFiles } from "../../editor/platform/testing";
+import { APP_VERSION, DesktopHost, packProject, type RecentEntry } from "../../editor/project";
 
 const [dataDir, countText, padText] = process.argv.slice(2);
 const count = Number(countText);
