@@ -16,8 +16,8 @@ import {
 } from "../../editor/platform/permissions";
 
 describe("the editor against the shared permission data", () => {
-  it("allows the 148 service keys of the shared list and nothing else", () => {
-    expect(ALLOWED_SERVICE_KEYS.size).toBe(148);
+  it("allows the 149 service keys of the shared list and nothing else", () => {
+    expect(ALLOWED_SERVICE_KEYS.size).toBe(149);
     for (const [module, commands] of Object.entries(shared.allowed)) {
       for (const c of commands)
         expect(ALLOWED_SERVICE_KEYS.has(`plugin:${module}|${c}`)).toBe(true);
