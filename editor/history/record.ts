@@ -89,13 +89,14 @@ function stackStep(
   const lists = listsOf(history);
   let from = kind === "undo" ? lists.undoable : lists.redoable;
   const to = kind === "undo" ? lists.redoable : lists.undoable;
-  let s = from.last;
-  let done = s === undefined ? undefined : findEntry(history, s);
+  let s: number | undefined;
+  let done: HistoryEntry | undefined;
   // A step whose line turns out damaged is passed over, as the unreadable line it is.
-  while (done !== undefined && !isUsableEntry(done)) {
-    from = from.pop();
+  for (;;) {
     s = from.last;
     done = s === undefined ? undefined : findEntry(history, s);
+    if (done === undefined || isUsableEntry(done)) break;
+    from = from.pop();
   }
   if (s === undefined || done === undefined) return null;
   const op = kind === "undo" ? invertOperation(done.op) : done.op;

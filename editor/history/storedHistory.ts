@@ -1,6 +1,6 @@
 // Bringing a stored snapshot forward with the log entries that follow it.
 import type { Project } from "../model";
-import { applyOperations, isKnownOperation } from "../model";
+import { applyOperations } from "../model";
 import type { HistoryEntry } from "./historyEntry";
 import { StoredEntry, isUsableEntry } from "./storedEntry";
 
@@ -18,7 +18,7 @@ export function usableEntries(
   return entries.filter((entry) =>
     entry.seq <= snapshotSeq && StoredEntry.is(entry)
       ? StoredEntry.mayBeKnown(entry)
-      : isUsableEntry(entry) && isKnownOperation(entry.op),
+      : isUsableEntry(entry),
   );
 }
 
