@@ -98,6 +98,21 @@ export function decodeReadFiles(key: string, answer: Uint8Array, count: number):
   return reads;
 }
 
+/**
+ * The whole file behind one `readFiles` result: its bytes, read again alone when the batch cut
+ * them; null when it is missing. A path that failed throws its own failure.
+ */
+export async function wholeFile(
+  fs: FileSystem,
+  path: string,
+  read: FileRead,
+  options?: PathOptions,
+): Promise<Uint8Array | null> {
+  if (read.kind === "missing") return null;
+  if (read.kind === "failed") throw new BridgeError(FS.readFiles, read.message);
+  return read.whole ? read.bytes : fs.readFile(path, options);
+}
+
 /** The file-system service over the bridge. */
 export class BridgeFileSystem implements FileSystem {
   constructor(private readonly bridge: Bridge) {}

@@ -15,6 +15,7 @@ export {
   type FileSystem,
   type PathOptions,
   type ReadFilesOptions,
+  wholeFile,
 } from "./fileSystem";
 export { HttpClient, type HttpRequest, type HttpResponse } from "./http";
 export { injectedIpc, type InvokeOptions, type VantileIpc } from "./ipc";

@@ -1,7 +1,7 @@
 import type { CanvasKit } from "canvaskit-wasm";
 import type { ProjectSession, VersionPreview, WorkspaceStore } from "../../history";
 import { primaryArtboard, type Artboard, type Project } from "../../model";
-import { BridgeError, FS, desktopPlatform, type PathOptions, type Platform } from "../../platform";
+import { desktopPlatform, wholeFile, type Platform } from "../../platform";
 import { sharedImageStore, type ImageStore } from "../../render";
 import {
   loadSkia,
@@ -13,7 +13,7 @@ import {
 } from "../../skia";
 import { THUMBNAIL_FILE } from "../format/constants";
 import { isProjectId } from "../format/projectId";
-import { DirectoryWorkspaceStore } from "../workspace/directoryWorkspaceStore";
+import { DirectoryWorkspaceStore, LOCAL } from "../workspace/directoryWorkspaceStore";
 import { createRecentsStore, type RecentsStore } from "../workspace/recentsStore";
 import { readWorkspaceSummaries, type WorkspaceSummary } from "../workspace/workspaceSummary";
 import { BatchedReads } from "./batchedReads";
@@ -37,7 +37,6 @@ import {
 import type { CoverImportPort, DecodedImage, DriveHost, PlatformHost } from "./platformHost";
 
 export const THUMBNAIL_LONG_SIDE = 360;
-const LOCAL: PathOptions = { baseDir: "AppLocalData" };
 export const PREVIEW_LONG_SIDE = 320;
 
 /** The offscreen renderers the host draws thumbnails, previews and exports with. */
@@ -125,10 +124,8 @@ export class DesktopHost<
     const path = DirectoryWorkspaceStore.existing(projectId, this.platform.fs).path(THUMBNAIL_FILE);
     // The rows of a list ask together; their thumbnails come in one call.
     const read = await this.thumbnailReads.read(path);
-    if (read.kind === "missing") return null;
-    if (read.kind === "failed") throw new BridgeError(FS.readFiles, read.message);
-    const bytes = read.whole ? read.bytes : await this.platform.fs.readFile(path, LOCAL);
-    return this.objectUrl(bytes, "image/png");
+    const bytes = await wholeFile(this.platform.fs, path, read, LOCAL);
+    return bytes ? this.objectUrl(bytes, "image/png") : null;
   }
 
   async updateThumbnail(session: ProjectSession): Promise<void> {

@@ -7,7 +7,8 @@ export const PROJECTS_DIR = "projects";
 /** Suffix of the sibling a whole-file write goes through before it is renamed. */
 export const TEMP_SUFFIX = ".tmp";
 
-const LOCAL: PathOptions = { baseDir: "AppLocalData" };
+/** Paths of the workspaces are relative to the application's local data folder. */
+export const LOCAL: PathOptions = { baseDir: "AppLocalData" };
 
 function checkedId(projectId: string): string {
   // An empty or crafted id would name the folder of every workspace, or one outside it.

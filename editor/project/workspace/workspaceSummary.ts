@@ -1,9 +1,9 @@
 import type { WorkspaceStore } from "../../history";
 import { UNTITLED_NAME } from "../../model";
-import type { FileRead, FileSystem, PathOptions } from "../../platform";
+import { wholeFile, type FileSystem } from "../../platform";
 import { DOCUMENT_FILE, MANIFEST_FILE } from "../format/constants";
 import { isJsonObject } from "../format/json";
-import { DirectoryWorkspaceStore } from "./directoryWorkspaceStore";
+import { DirectoryWorkspaceStore, LOCAL } from "./directoryWorkspaceStore";
 
 export interface WorkspaceSummary {
   projectId: string;
@@ -17,8 +17,6 @@ export interface WorkspaceSummary {
  * smaller; a longer one is read again whole, alone.
  */
 export const SUMMARY_READ_BYTES = 1024 * 1024;
-
-const LOCAL: PathOptions = { baseDir: "AppLocalData" };
 
 const utf8 = new TextDecoder("utf-8", { fatal: true });
 
@@ -64,17 +62,6 @@ export async function readWorkspaceSummary(
   }
 }
 
-/** The bytes of one read, the whole file read alone when the batch cut it; null when absent. */
-async function wholeBytes(
-  fs: FileSystem,
-  path: string,
-  read: FileRead,
-): Promise<Uint8Array | null> {
-  if (read.kind !== "file") return null;
-  if (read.whole) return read.bytes;
-  return fs.readFile(path, LOCAL).catch(() => null);
-}
-
 /**
  * The summaries of the readable workspaces among `projectIds`, in their order: every manifest
  * and document in one batched read, then any that the batch cut, read whole side by side.
@@ -88,7 +75,10 @@ export async function readWorkspaceSummaries(
     return [store.path(MANIFEST_FILE), store.path(DOCUMENT_FILE)];
   });
   const reads = await fs.readFiles(paths, { ...LOCAL, maxBytes: SUMMARY_READ_BYTES });
-  const bytes = await Promise.all(reads.map((read, i) => wholeBytes(fs, paths[i], read)));
+  // An unreadable file leaves its workspace out of the list, as a missing one does.
+  const bytes = await Promise.all(
+    reads.map((read, i) => wholeFile(fs, paths[i], read, LOCAL).catch(() => null)),
+  );
   const summaries: WorkspaceSummary[] = [];
   for (let i = 0; i < projectIds.length; i++) {
     const summary = summaryOf(bytes[2 * i], bytes[2 * i + 1]);
