@@ -114,16 +114,20 @@ function checkHistorySize(bytes: Uint8Array): void {
 }
 
 /**
- * Calls `visit` with the trimmed span [first, last] of each line of UTF-8 history bytes that
- * may hold an entry, and with its whole span [at, end) (the line feed excluded). Blanks are
- * trimmed and hopeless lines dropped on the bytes, as the text reader does on characters: a
- * file of millions of short lines is never decoded line by line. Returns the number of
- * hopeless lines.
+ * The lines of UTF-8 history bytes that may hold an entry, found in one walk: for each, its
+ * trimmed span [first, last] and its whole span [at, end) (the line feed excluded), four numbers
+ * in a row of `spans`. Blanks are trimmed and hopeless lines dropped on the bytes, as the text
+ * reader does on characters: a file of millions of short lines is never decoded line by line.
+ * More lines that could be entries than the bound fail at once, before any is parsed.
  */
-function eachCandidate(
-  bytes: Uint8Array,
-  visit: (first: number, last: number, at: number, end: number) => void,
-): number {
+function candidateLines(bytes: Uint8Array): {
+  spans: Int32Array;
+  count: number;
+  hopeless: number;
+} {
+  checkHistorySize(bytes);
+  let spans = new Int32Array(4 * 1024);
+  let count = 0;
   let hopeless = 0;
   let at = 0;
   while (at < bytes.length) {
@@ -141,24 +145,23 @@ function eachCandidate(
       // A UTF-16 text is never longer than its UTF-8 bytes, so a short span is a short line.
       if (last - first + 1 < MIN_ENTRY_LENGTH || bytes[first] !== 0x7b || bytes[last] !== 0x7d) {
         hopeless++;
-      } else visit(first, last, at, end);
+      } else {
+        if (count === MAX_HISTORY_ENTRIES) throw tooManyEntries();
+        if (4 * count === spans.length) {
+          const grown = new Int32Array(spans.length * 2);
+          grown.set(spans);
+          spans = grown;
+        }
+        spans[4 * count] = first;
+        spans[4 * count + 1] = last;
+        spans[4 * count + 2] = at;
+        spans[4 * count + 3] = end;
+        count++;
+      }
     }
     at = end + 1;
   }
-  return hopeless;
-}
-
-/**
- * Refuses too long a history, and one with more lines that could be entries than the bound,
- * before any line is parsed. Each such line takes a line feed and at least the shortest entry,
- * so bytes too few for one more than the bound need no counting.
- */
-function checkCandidates(bytes: Uint8Array): void {
-  checkHistorySize(bytes);
-  if (bytes.length < (MAX_HISTORY_ENTRIES + 1) * (MIN_ENTRY_LENGTH + 1) - 1) return;
-  let candidates = 0;
-  eachCandidate(bytes, () => candidates++);
-  if (candidates > MAX_HISTORY_ENTRIES) throw tooManyEntries();
+  return { spans, count, hopeless };
 }
 
 /**
@@ -171,13 +174,13 @@ function walkHistoryBytes(
   bytes: Uint8Array,
   visit: (entry: HistoryEntry, start: number, end: number) => void,
 ): number {
-  checkCandidates(bytes);
-  let skipped = 0;
-  skipped += eachCandidate(bytes, (first, last, at, end) => {
-    const entry = readBytesLine(bytes, first, last);
-    if (entry) visit(entry, at, end);
+  const { spans, count, hopeless } = candidateLines(bytes);
+  let skipped = hopeless;
+  for (let i = 0; i < 4 * count; i += 4) {
+    const entry = readBytesLine(bytes, spans[i], spans[i + 1]);
+    if (entry) visit(entry, spans[i + 2], spans[i + 3]);
     else skipped++;
-  });
+  }
   return skipped;
 }
 
@@ -219,14 +222,16 @@ export function decodeHistoryLines(bytes: Uint8Array): DecodedHistory {
  * `op` is `UNREADABLE_OP`). Other lines are read whole, with the same failures.
  */
 export function decodeHistoryLazily(bytes: Uint8Array): DecodedHistory {
-  checkCandidates(bytes);
+  const { spans, count, hopeless } = candidateLines(bytes);
   const entries: HistoryEntry[] = [];
-  let skipped = 0;
-  skipped += eachCandidate(bytes, (first, last) => {
+  let skipped = hopeless;
+  for (let i = 0; i < 4 * count; i += 4) {
+    const first = spans[i];
+    const last = spans[i + 1];
     const entry = StoredEntry.fromLine(bytes, first, last) ?? readBytesLine(bytes, first, last);
     if (entry) entries.push(entry);
     else skipped++;
-  });
+  }
   return { entries, skipped };
 }
 
