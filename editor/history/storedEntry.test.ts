@@ -60,6 +60,24 @@ describe("reading a history lazily", () => {
     expect(JSON.stringify(lazy.entries)).toBe(JSON.stringify(whole.entries));
   });
 
+  it("reads each label and merge key as its own line holds it when many share a length", () => {
+    // Texts read before are shared: texts of one length, some alike but for one byte, some
+    // not ASCII or escaped, must each still read as their own line holds them.
+    const texts = ["abc", "abd", "bac", "ñb", "a\\b", "a\\c", 'x"y', "abé", "a\tb"];
+    for (let i = 0; i < 200; i++) texts.push(`k${String((i * 37) % 150).padStart(3, "0")}`);
+    const text = texts
+      .map((label, i) => {
+        const mergeKey = texts[(i * 7) % texts.length];
+        return line({ seq: i + 1, at, kind: "do", label, op, mergeKey });
+      })
+      .join("");
+    const lazy = decodeHistoryLazily(bytes(text)).entries;
+    expect(lazy.map((e) => [e.label, e.mergeKey])).toEqual(
+      decodeHistoryLines(bytes(text)).entries.map((e) => [e.label, e.mergeKey]),
+    );
+    expect(new Set(lazy.map((e) => e.label)).size).toBe(new Set(texts).size);
+  });
+
   it("parses no operation until one is used, and then only that one", () => {
     const text = lines
       .slice(0, 5)

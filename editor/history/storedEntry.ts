@@ -80,6 +80,36 @@ function stringText(bytes: Uint8Array, from: number, to: number): string | null 
   }
 }
 
+// A long history repeats a few labels, merge keys and operation types: each is decoded once and
+// then shared, which spares a decoding and a copy of the text for every entry. Only texts of
+// plain ASCII are kept, so that a byte compares with a character as it is.
+const REPEATED_SLOTS = 64;
+const REPEATED_LONGEST = 64;
+const repeated: (string | undefined)[] = new Array<string | undefined>(REPEATED_SLOTS);
+
+/** `stringText`, shared with an earlier call on the same bytes. */
+function repeatedText(bytes: Uint8Array, from: number, to: number): string | null {
+  const length = to - from;
+  if (length > REPEATED_LONGEST) return stringText(bytes, from, to);
+  let hash = length;
+  let plain = true;
+  for (let i = from; i < to; i++) {
+    const c = bytes[i];
+    hash = (hash * 31 + c) | 0;
+    if (c >= 0x80 || c === BACKSLASH) plain = false;
+  }
+  const slot = hash & (REPEATED_SLOTS - 1);
+  const known = repeated[slot];
+  if (plain && known !== undefined && known.length === length) {
+    let same = true;
+    for (let i = 0; i < length && same; i++) same = known.charCodeAt(i) === bytes[from + i];
+    if (same) return known;
+  }
+  const text = stringText(bytes, from, to);
+  if (plain && text !== null) repeated[slot] = text;
+  return text;
+}
+
 /** Where the string that closes at `close` opens: the first quote before it not escaped. */
 function stringStart(bytes: Uint8Array, close: number, floor: number): number {
   for (let i = close - 1; i > floor; i--) {
@@ -198,7 +228,7 @@ export class StoredEntry {
     if (!kind || !startsWith(bytes, p + kind[0].length, LABEL_KEY)) return null;
     p += kind[0].length + LABEL_KEY.length;
     const labelEnd = stringEnd(bytes, p, last);
-    const label = labelEnd < 0 ? null : stringText(bytes, p, labelEnd);
+    const label = labelEnd < 0 ? null : repeatedText(bytes, p, labelEnd);
     if (label === null || !startsWith(bytes, labelEnd + 1, OP_KEY)) return null;
     const opStart = labelEnd + OP_KEY.length;
     // What follows the operation, read from the line's end: nothing, a merge key or a ref.
@@ -211,7 +241,7 @@ export class StoredEntry {
       const open = stringStart(bytes, last - 1, opStart);
       const keyAt = open + 1 - MERGE_KEY.length;
       const whole = open >= 0 && stringEnd(bytes, open + 1, last) === last - 1;
-      const mergeKey = whole ? stringText(bytes, open + 1, last - 1) : null;
+      const mergeKey = whole ? repeatedText(bytes, open + 1, last - 1) : null;
       if (mergeKey === null || !startsWith(bytes, keyAt, MERGE_KEY)) return null;
       head.mergeKey = mergeKey;
       opLast = keyAt - 1;
@@ -251,7 +281,7 @@ export class StoredEntry {
     if (!startsWith(bytes, entry.#opStart, TYPE_KEY)) return true;
     const end = stringEnd(bytes, from, entry.#opEnd);
     if (end < 0) return true;
-    const type = stringText(bytes, from, end);
+    const type = repeatedText(bytes, from, end);
     return type === null || type === "batch" || isKnownOperation({ type });
   }
 
