@@ -50,6 +50,14 @@ describe("reading a history lazily", () => {
       `{"seq":11,"at":"${at}","kind":"do","label":"x","op":{"type":"batch"},"op":${JSON.stringify(op)}}\n`,
     ],
     ["a torn line", line({ seq: 12, at, kind: "do", label: "x", op }).slice(0, 60)],
+    [
+      "an escape in the time",
+      `{"seq":13,"at":"${at.replace("T", "\\u0054")}","kind":"do","label":"x","op":${JSON.stringify(op)}}\n`,
+    ],
+    [
+      "an escape JSON does not have in the time",
+      `{"seq":14,"at":"${at.replace("T", "\\q")}","kind":"do","label":"x","op":${JSON.stringify(op)}}\n`,
+    ],
   ];
 
   it.each(lines)("reads %s as the whole line reads it", (_what, text) => {

@@ -158,6 +158,11 @@ const sameHeader = (a: HistoryEntry, b: HistoryEntry): boolean =>
   a.mergeKey === b.mergeKey &&
   a.ref === b.ref;
 
+/** What `fromLine` reads of a header; a time left to be read when asked for is null. */
+type Header = {
+  -readonly [K in "seq" | "kind" | "label"]: HistoryEntry[K];
+} & { at: string | null; mergeKey?: string; ref?: number };
+
 export class StoredEntry {
   declare readonly seq: number;
   declare readonly at: string;
@@ -173,8 +178,12 @@ export class StoredEntry {
   readonly #opStart: number;
   readonly #opEnd: number;
   #op: Operation | null = null;
+  /** Null until first asked for when the line writes it without escapes. */
+  #at: string | null;
+  readonly #atStart: number;
+  readonly #atEnd: number;
 
-  // An own property, as on an entry read whole: equality, spreads and JSON see it alike.
+  // Own properties, as on an entry read whole: equality, spreads and JSON see them alike.
   static readonly #opProperty: PropertyDescriptor = {
     enumerable: true,
     configurable: true,
@@ -182,12 +191,21 @@ export class StoredEntry {
       return this.#operation();
     },
   };
+  static readonly #atProperty: PropertyDescriptor = {
+    enumerable: true,
+    configurable: true,
+    get(this: StoredEntry) {
+      return this.#time();
+    },
+  };
 
   private constructor(
     bytes: Uint8Array,
     first: number,
     last: number,
-    head: Pick<HistoryEntry, "seq" | "at" | "kind" | "label" | "mergeKey" | "ref">,
+    head: Header,
+    atStart: number,
+    atEnd: number,
     opStart: number,
     opEnd: number,
   ) {
@@ -196,10 +214,13 @@ export class StoredEntry {
     this.#last = last;
     this.#opStart = opStart;
     this.#opEnd = opEnd;
+    this.#at = head.at;
+    this.#atStart = atStart;
+    this.#atEnd = atEnd;
     const self = this as { -readonly [K in keyof HistoryEntry]: HistoryEntry[K] };
     // The keys in the order an entry read whole has them.
     self.seq = head.seq;
-    self.at = head.at;
+    Object.defineProperty(this, "at", StoredEntry.#atProperty);
     self.kind = head.kind;
     self.label = head.label;
     Object.defineProperty(this, "op", StoredEntry.#opProperty);
@@ -220,9 +241,16 @@ export class StoredEntry {
     const seq = countAt(bytes, seqStart, p);
     if (seq < 0 || !startsWith(bytes, p, AT_KEY)) return null;
     p += AT_KEY.length;
+    const atStart = p;
     const atEnd = stringEnd(bytes, p, last);
-    const at = atEnd < 0 ? null : stringText(bytes, p, atEnd);
-    if (at === null || !startsWith(bytes, atEnd + 1, KIND_KEY)) return null;
+    if (atEnd < 0 || !startsWith(bytes, atEnd + 1, KIND_KEY)) return null;
+    // A time written without escapes always decodes, so it waits until it is asked for: most
+    // entries of a long history never are.
+    let at: string | null = null;
+    if (bytes.subarray(atStart, atEnd).includes(BACKSLASH)) {
+      at = stringText(bytes, atStart, atEnd);
+      if (at === null) return null;
+    }
     p = atEnd + 1 + KIND_KEY.length;
     const kind = KINDS.find(([written]) => startsWith(bytes, p, written));
     if (!kind || !startsWith(bytes, p + kind[0].length, LABEL_KEY)) return null;
@@ -232,9 +260,7 @@ export class StoredEntry {
     if (label === null || !startsWith(bytes, labelEnd + 1, OP_KEY)) return null;
     const opStart = labelEnd + OP_KEY.length;
     // What follows the operation, read from the line's end: nothing, a merge key or a ref.
-    const head = { seq, at, kind: kind[1], label } as {
-      -readonly [K in keyof HistoryEntry]?: HistoryEntry[K];
-    };
+    const head: Header = { seq, at, kind: kind[1], label };
     let opLast = last - 1;
     const before = bytes[last - 1];
     if (before === QUOTE && head.kind === "do") {
@@ -257,7 +283,7 @@ export class StoredEntry {
       return null;
     }
     if (opLast <= opStart || bytes[opLast] !== CLOSE_BRACE) return null;
-    return new StoredEntry(bytes, first, last, head as HistoryEntry, opStart, opLast + 1);
+    return new StoredEntry(bytes, first, last, head, atStart, atEnd, opStart, opLast + 1);
   }
 
   /** Whether the entry was read by `fromLine`, its operation left for its first use. */
@@ -283,6 +309,11 @@ export class StoredEntry {
     if (end < 0) return true;
     const type = repeatedText(bytes, from, end);
     return type === null || type === "batch" || isKnownOperation({ type });
+  }
+
+  #time(): string {
+    this.#at ??= utf8.decode(this.#bytes.subarray(this.#atStart, this.#atEnd));
+    return this.#at;
   }
 
   #operation(): Operation {
