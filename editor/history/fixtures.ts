@@ -13,7 +13,8 @@ import { buildElementIndex, createProject } from "../model";
 import { shapeElement } from "../model/testing";
 import type { Scheduler } from "./clock";
 import { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
-import type { ProjectBundle } from "./projectFiles";
+import { decodeHistoryLines } from "./ndjson";
+import type { PackSource } from "./projectFiles";
 import type { SessionOptions } from "./projectSession";
 import type { WorkspaceStore } from "./workspaceStore";
 
@@ -195,10 +196,14 @@ export class FaultyStore implements WorkspaceStore {
 }
 
 /** Packs a bundle as JSON, so tests can look inside the "file". */
-export const fakePack = (bundle: ProjectBundle): Uint8Array =>
+export const fakePack = (bundle: PackSource): Uint8Array =>
   new TextEncoder().encode(
     JSON.stringify({
       ...bundle,
+      history:
+        bundle.history instanceof Uint8Array
+          ? decodeHistoryLines(bundle.history).entries
+          : bundle.history,
       assets: Object.keys(bundle.assets),
       previews: Object.keys(bundle.previews),
       thumbnail: bundle.thumbnail === null ? null : Array.from(bundle.thumbnail),

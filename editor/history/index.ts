@@ -39,6 +39,7 @@ export type { ProjectManifest, SavePoint, StoredManifest } from "./manifest";
 export { encodeManifest } from "./manifest";
 export { PREVIEW_MIME_TYPES, extensionOf, previewMimeType } from "./savePoints";
 export type {
+  PackSource,
   PreviewImage,
   ProjectBundle,
   ProjectPacker,

@@ -23,8 +23,14 @@ export interface ProjectBundle {
   readonly previews: Readonly<Record<string, Uint8Array>>;
 }
 
+/** What packing takes: a bundle whose history may be the bytes of a workspace's log. */
+export interface PackSource extends Omit<ProjectBundle, "history" | "historyLines"> {
+  /** The entries, or "history.ndjson" as it stands: its unchanged lines go in as they are. */
+  readonly history: readonly HistoryEntry[] | Uint8Array;
+}
+
 /** Builds the bytes of a project file from a bundle. */
-export type ProjectPacker = (bundle: ProjectBundle) => Uint8Array | Promise<Uint8Array>;
+export type ProjectPacker = (bundle: PackSource) => Uint8Array | Promise<Uint8Array>;
 
 /** A save point's preview image as rendered: its bytes and format, the file extension. */
 export interface VersionPreview {

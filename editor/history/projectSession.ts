@@ -41,6 +41,7 @@ import { bringForward, usableEntries } from "./storedHistory";
 import {
   ASSETS_FOLDER,
   DOCUMENT_PATH,
+  HISTORY_PATH,
   MANIFEST_PATH,
   THUMBNAIL_PATH,
   VERSIONS_FOLDER,
@@ -48,7 +49,7 @@ import {
   isPreviewPath,
   previewPath,
 } from "./workspaceLayout";
-import { readFolder, readHistory, readWorkspace, type StoredWorkspace } from "./workspaceReader";
+import { readFolder, readWorkspace, type StoredWorkspace } from "./workspaceReader";
 import type { WorkspaceStore } from "./workspaceStore";
 import { encodeText } from "./workspaceText";
 
@@ -372,7 +373,9 @@ export class ProjectSession {
       await this.writeAll();
       const { store } = this.options;
       const assets = await readFolder(store, ASSETS_FOLDER);
-      const history = await readHistory(store);
+      // The log's bytes, not its entries: the packer keeps the lines that are already as it
+      // would write them, so a long history is neither parsed into memory nor encoded again.
+      const history = (await store.read(HISTORY_PATH)) ?? [];
       const previews = await readFolder(store, VERSIONS_FOLDER);
       const thumbnail = await store.read(THUMBNAIL_PATH);
       return this.options.packProject({

@@ -39,11 +39,6 @@ export async function readWorkspace(store: WorkspaceStore): Promise<StoredWorksp
   };
 }
 
-/** The entries of "history.ndjson"; none when it is missing. */
-export async function readHistory(store: WorkspaceStore): Promise<HistoryEntry[]> {
-  return (await readLog(store)).entries;
-}
-
 const tailText = new TextDecoder("utf-8");
 
 /** `lazily`: each entry's operation is read on first use, as a file's are. */

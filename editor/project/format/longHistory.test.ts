@@ -1,6 +1,12 @@
 // A long history opens without reading its operations: each is read when it is used, and a
 // damaged one deep in the file is passed over when it is reached.
-import { encodeNdjson, MemoryWorkspaceStore, ProjectSession } from "../../history";
+import {
+  decodeHistoryLines,
+  encodeNdjson,
+  encodeNdjsonBytes,
+  MemoryWorkspaceStore,
+  ProjectSession,
+} from "../../history";
 import type { HistoryEntry } from "../../history";
 import { textElement } from "../../model/testing";
 import { archive, AT, currentDocument, manifest } from "../tests/fixtures";
@@ -97,5 +103,43 @@ describe("a long history", () => {
       session.history.entries.map((e) => e.seq),
     );
     expect(await reopened?.undo()).toBe(true);
+  });
+
+  it("packs the workspace's log from its bytes as packing its entries would", async () => {
+    const entry = (seq: number, element = added(seq)) =>
+      encodeNdjson([
+        {
+          seq,
+          at: AT.toISOString(),
+          kind: "do",
+          label: "Añadir",
+          op: { type: "element.add", element, index: seq },
+        } as HistoryEntry,
+      ]);
+    const { box: _box, ...boxless } = added(3);
+    const history = [
+      entry(1),
+      // Written by another tool: it packs as this program writes it.
+      entry(2).replace('{"type":"element.add",', '{ "type" : "element.add", '),
+      "no es una entrada\n",
+      // Damaged, but JSON: it goes back as it came, to be passed over again.
+      entry(3, boxless as never),
+      "\n",
+      entry(4).slice(0, 80),
+    ].join("");
+    const { session, store } = await open(
+      archive({
+        "manifest.json": JSON.stringify(manifest(6, { snapshotSeq: 3 })),
+        "document.json": JSON.stringify(currentDocument()),
+        "history.ndjson": history,
+      }),
+    );
+    const log = (await store.read("history.ndjson"))!;
+    const packed = unpackProject(await session.pack()).historyLines!;
+    const text = new TextDecoder();
+    expect(text.decode(packed)).toBe(
+      text.decode(encodeNdjsonBytes(decodeHistoryLines(log).entries)),
+    );
+    expect(text.decode(packed)).toBe(entry(1) + entry(2) + entry(3, boxless as never));
   });
 });
