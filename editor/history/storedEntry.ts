@@ -188,14 +188,14 @@ export class StoredEntry {
     enumerable: true,
     configurable: true,
     get(this: StoredEntry) {
-      return this.#operation();
+      return StoredEntry.#operation(this);
     },
   };
   static readonly #atProperty: PropertyDescriptor = {
     enumerable: true,
     configurable: true,
     get(this: StoredEntry) {
-      return this.#time();
+      return StoredEntry.#time(this);
     },
   };
 
@@ -311,25 +311,26 @@ export class StoredEntry {
     return type === null || type === "batch" || isKnownOperation({ type });
   }
 
-  #time(): string {
-    this.#at ??= utf8.decode(this.#bytes.subarray(this.#atStart, this.#atEnd));
-    return this.#at;
+  // Static, not instance, methods: those would cost every entry one more slot.
+  static #time(entry: StoredEntry): string {
+    entry.#at ??= utf8.decode(entry.#bytes.subarray(entry.#atStart, entry.#atEnd));
+    return entry.#at;
   }
 
-  #operation(): Operation {
-    if (this.#op === null) this.#op = this.#read() ?? UNREADABLE_OP;
-    return this.#op;
+  static #operation(entry: StoredEntry): Operation {
+    if (entry.#op === null) entry.#op = StoredEntry.#read(entry) ?? UNREADABLE_OP;
+    return entry.#op;
   }
 
-  #read(): Operation | null {
-    const op = readOperation(this.#bytes.subarray(this.#opStart, this.#opEnd));
+  static #read(entry: StoredEntry): Operation | null {
+    const op = readOperation(entry.#bytes.subarray(entry.#opStart, entry.#opEnd));
     if (op !== null) return checked(op);
     // Not one value on its own (keys repeated past it, say): the whole line decides, as when
     // it is read whole, provided it names the same entry.
     try {
-      const text = utf8.decode(this.#bytes.subarray(this.#first, this.#last + 1));
+      const text = utf8.decode(entry.#bytes.subarray(entry.#first, entry.#last + 1));
       const whole = readLine(text, 0, text.length - 1);
-      return whole && sameHeader(whole, this as HistoryEntry) ? checked(whole.op) : null;
+      return whole && sameHeader(whole, entry as HistoryEntry) ? checked(whole.op) : null;
     } catch {
       return null;
     }
