@@ -92,6 +92,28 @@ const interfaceOrder = {
   },
 };
 
+// An Intl object made while a module loads holds up the first screen (a segmenter alone takes
+// tens of milliseconds to build): they are made on first use, inside a function.
+const noIntlAtLoad = {
+  meta: {
+    type: "problem",
+    messages: { atLoad: "Make Intl.{{name}} on first use, not while the module loads." },
+  },
+  create(context) {
+    return {
+      NewExpression(node) {
+        const callee = node.callee;
+        if (callee.type !== "MemberExpression" || callee.object.type !== "Identifier") return;
+        if (callee.object.name !== "Intl") return;
+        const scope = context.sourceCode.getScope(node).variableScope;
+        if (scope.type !== "module" && scope.type !== "global") return;
+        const name = callee.property.type === "Identifier" ? callee.property.name : "?";
+        context.report({ node, messageId: "atLoad", data: { name } });
+      },
+    };
+  },
+};
+
 export default tseslint.config(
   {
     ignores: [
@@ -119,6 +141,11 @@ export default tseslint.config(
       "@typescript-eslint/consistent-type-imports": "error",
       eqeqeq: ["error", "always", { null: "ignore" }],
     },
+  },
+  {
+    files: ["editor/**/*.{ts,tsx}"],
+    plugins: { startup: { rules: { "no-intl-at-load": noIntlAtLoad } } },
+    rules: { "startup/no-intl-at-load": "error" },
   },
   ...layerRules(),
 );

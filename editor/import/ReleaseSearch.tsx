@@ -80,11 +80,13 @@ function TemplateField({ state }: { state: ReleaseSearchState }) {
   );
 }
 
-const GRAPHEMES = new Intl.Segmenter("es", { granularity: "grapheme" });
+// Made on first use: building a segmenter loads the engine's break rules, a long pause at start-up.
+let graphemes: Intl.Segmenter | null = null;
 
 /** The first character of a title as the eye sees it, for a tile without its cover. */
 function initialOf(title: string): string {
-  const first = GRAPHEMES.segment(title.trim())[Symbol.iterator]().next();
+  graphemes ??= new Intl.Segmenter("es", { granularity: "grapheme" });
+  const first = graphemes.segment(title.trim())[Symbol.iterator]().next();
   return first.done ? "" : first.value.segment.toLocaleUpperCase("es-ES");
 }
 

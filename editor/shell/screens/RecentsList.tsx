@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import { memo, type ReactNode } from "react";
 import type { InventoryEntry, RecentEntry } from "../../project";
 import { EmptyState } from "../../panels";
 import { Icon, useConfirm } from "../kit";
@@ -15,7 +15,11 @@ export interface RecentsListProps {
   readThumbnail: (projectId: string) => Promise<string | null>;
 }
 
-export function RecentsList({
+/**
+ * The recent projects. Drawn again only when its own props change: the root screen renders on
+ * every change of the session or of its own state, and the rows are the welcome screen's most.
+ */
+export const RecentsList = memo(function RecentsList({
   recents,
   inventario,
   busy,
@@ -79,4 +83,4 @@ export function RecentsList({
       )}
     </section>
   );
-}
+});

@@ -1,6 +1,6 @@
-import { useEffect, useMemo, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 import { ASPECT_PRESETS, DEFAULT_PRESET_ID, type AspectPreset } from "../../model";
-import type { InventoryEntry } from "../../project";
+import type { InventoryEntry, RecentEntry } from "../../project";
 import { APP_VERSION } from "../../project";
 import { RatioPicker } from "../kit";
 import type { SearchResult, SessionApi } from "../session";
@@ -44,6 +44,17 @@ export function WelcomeScreen({
     if (inventory.kind === "ready") for (const e of inventory.entries) map.set(e.projectId, e);
     return map;
   }, [inventory]);
+  // Stable for the memoised list: the session's actions are bound once.
+  const { openRecent, forgetRecent } = session;
+  const onOpen = useCallback((entry: RecentEntry) => void openRecent(entry), [openRecent]);
+  const onForget = useCallback(
+    (projectId: string) => void forgetRecent(projectId).catch(() => {}),
+    [forgetRecent],
+  );
+  const recents = useMemo(
+    () => withOpenName(session.recents, session.project),
+    [session.recents, session.project],
+  );
   return (
     <div className="bienvenida">
       <UpdateBanner
@@ -90,11 +101,11 @@ export function WelcomeScreen({
       </section>
       <section className="continuar">
         <RecentsList
-          recents={withOpenName(session.recents, session.project)}
+          recents={recents}
           inventario={byId}
           busy={session.busy}
-          onOpen={(entry) => void session.openRecent(entry)}
-          onForget={(projectId) => void session.forgetRecent(projectId).catch(() => {})}
+          onOpen={onOpen}
+          onForget={onForget}
           readThumbnail={session.readThumbnail}
         />
         <DriveCard drive={session.drive} busy={session.busy} />
