@@ -55,11 +55,18 @@ def main() -> int:
     with open(os.path.join(ROOT, ".clang-tidy"), encoding="utf-8") as f:
         config = f.read()
 
-    batches = [e for e in database if UNITY.search(e["file"])]
+    # A batch whose sources an earlier one already holds is the same code built again for
+    # another program (the release and the test program): each source is linted once.
+    batches = []
+    seen: set[str] = set()
     per_file = []
-    for entry in batches:
+    for entry in (e for e in database if UNITY.search(e["file"])):
         with open(entry["file"], encoding="utf-8") as f:
             sources = INCLUDE.findall(f.read())
+        if seen.issuperset(sources):
+            continue
+        seen.update(sources)
+        batches.append(entry)
         for source in sources:
             if not OWN.match(source):
                 continue
@@ -73,8 +80,9 @@ def main() -> int:
     failed = False
     started = time.monotonic()
     if batches:
+        chosen = "|".join(re.escape(e["file"]) for e in batches)
         rc, lines = run_tidy(
-            build, jobs, UNITY.pattern, [f"-config={config}", f"-header-filter={HEADERS}"]
+            build, jobs, f"^({chosen})$", [f"-config={config}", f"-header-filter={HEADERS}"]
         )
         failed |= rc != 0
         # The batch files hold only includes of sources; their own findings are about that.
