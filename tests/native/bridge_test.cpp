@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "authority.hpp"
+
 #include <optional>
 #include <stdexcept>
 
@@ -14,10 +16,7 @@ using namespace vantile::shell;
 
 namespace {
 
-const manifest::Authority& authority() {
-  static const manifest::Authority a(manifest::permission_list());
-  return a;
-}
+using vantile::support::authority;
 
 // A store module that answers "get" with its arguments, "set" with bytes, and throws on "clear".
 class EchoStore : public Module {

@@ -2,10 +2,12 @@
 // made for the run; the test build routes the real host names to it.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include "authority.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -27,10 +29,7 @@ using support::TempDir;
 
 namespace {
 
-const manifest::Authority& authority() {
-  static const manifest::Authority a(manifest::permission_list());
-  return a;
-}
+using vantile::support::authority;
 
 // One server for the whole suite: made once, killed at the end.
 class LocalServer {

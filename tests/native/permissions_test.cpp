@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "authority.hpp"
+
 using namespace vantile::manifest;
 
 namespace {
 
-const Authority& authority() {
-  static const Authority a(permission_list());
-  return a;
-}
+using vantile::support::authority;
 
 struct KeyCase {
   const char* key;

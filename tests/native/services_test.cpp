@@ -1,11 +1,13 @@
 // The file-system, store, dialog, opener and single-instance services through the bridge,
 // with the real permission list; and the bounds every JSON from outside is read with.
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include "authority.hpp"
 
 #include <chrono>
 #include <clocale>
@@ -35,10 +37,7 @@ namespace support = vantile::support;
 
 namespace {
 
-const manifest::Authority& authority() {
-  static const manifest::Authority a(manifest::permission_list());
-  return a;
-}
+using vantile::support::authority;
 
 struct FsHarness : ModuleHarness {
   TempDir root;

@@ -2,6 +2,8 @@
 // both sides must decide alike, the refusal texts, the window label and the version.
 #include <gtest/gtest.h>
 
+#include "authority.hpp"
+
 #include "../../manifest/config.hpp"
 #include "../../manifest/permissions.hpp"
 #include "../../manifest/shared.hpp"
@@ -14,10 +16,7 @@ using nlohmann::json;
 
 namespace {
 
-const manifest::Authority& authority() {
-  static const manifest::Authority a(manifest::permission_list());
-  return a;
-}
+using vantile::support::authority;
 
 const json& shared() {
   return manifest::shared_data();

@@ -2,6 +2,8 @@
 // each asked through the gate its service uses.
 #include <gtest/gtest.h>
 
+#include "authority.hpp"
+
 #include "fs_access.hpp"
 #include "permissions.hpp"
 #include "scopes.hpp"
@@ -13,10 +15,7 @@ using vantile::support::TempDir;
 
 namespace {
 
-const Authority& authority() {
-  static const Authority a(permission_list());
-  return a;
-}
+using vantile::support::authority;
 
 UrlScope http_scope() {
   Decision d = authority().check("plugin:http|fetch", Caller{"main", true});
