@@ -41,21 +41,16 @@ export function renderLongSide(zoom: number, longestSide?: number): number {
 
 const dimensions = (w: number, h: number) => `${Math.round(w)} × ${Math.round(h)}`;
 
-/** The rounding of the canvas's corners and of its shadow, in CSS pixels. */
-const CANVAS_CORNER_RADIUS = 12;
-
 /** The artboard drawn live, with the selection overlay and the pointer state machine. */
 export function CanvasView(props: CanvasViewProps) {
   const { project, artboard, selection, zoom = 1, timeMs = 0, playing = false } = props;
   const canvas = useRef<HTMLCanvasElement>(null);
-  const shadow = useRef<HTMLDivElement>(null);
   const area = useRef<HTMLDivElement>(null);
   const longSide = renderLongSide(zoom, props.longestSide);
   const size = pixelSize(artboard.ratio, artboard.orientation, longSide);
+  const error = useLiveCanvas(canvas, project, artboard, size.width, size.height, timeMs);
   const [shown, setShown] = useState({ width: 0, height: 0 });
   const scale = shown.height;
-  const corner = scale > 0 ? (CANVAS_CORNER_RADIUS * size.height) / scale : 0;
-  const error = useLiveCanvas(canvas, project, artboard, size.width, size.height, timeMs, corner);
 
   const latest = useRef<PointerContext>(null!);
   latest.current ??= contextOf(props, scale);
@@ -74,12 +69,6 @@ export function CanvasView(props: CanvasViewProps) {
     if (element === null) return;
     const measure = () => {
       const r = element.getBoundingClientRect();
-      // Set here, not rendered: the shadow takes the canvas's new size in the frame that shows it.
-      const box = shadow.current?.style;
-      if (box) {
-        box.width = `${r.width}px`;
-        box.height = `${r.height}px`;
-      }
       setShown((old) =>
         old.width === r.width && old.height === r.height
           ? old
@@ -172,10 +161,7 @@ export function CanvasView(props: CanvasViewProps) {
   } as CSSProperties;
 
   return (
-    <figure
-      className="artboard editable"
-      style={{ "--zoom": zoom, "--vt-radio-lienzo": `${CANVAS_CORNER_RADIUS}px` } as CSSProperties}
-    >
+    <figure className="artboard editable" style={{ "--zoom": zoom } as CSSProperties}>
       <div
         ref={area}
         className="lienzo"
@@ -188,9 +174,6 @@ export function CanvasView(props: CanvasViewProps) {
         onDoubleClick={onDoubleClick}
         {...drop}
       >
-        {/* The shadow on a rounded box of its own, under the canvas that rounds its own corners:
-            a canvas the page clips round is composited at a cost on every frame. */}
-        <div ref={shadow} className="sombra" aria-hidden="true" />
         <canvas ref={canvas} width={size.width} height={size.height} />
         {scale > 0 && !playing && (
           <SelectionOverlay

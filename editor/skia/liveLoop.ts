@@ -1,4 +1,4 @@
-import type { Canvas, CanvasKit, Path, Surface } from "canvaskit-wasm";
+import type { Surface } from "canvaskit-wasm";
 import type { Artboard, Project } from "../model";
 import { paintArtboard, sharedImageStore } from "../render";
 import type { GraphicsRuntime } from "./runtime";
@@ -13,8 +13,6 @@ export interface LiveFrame {
   /** The render size in pixels. */
   width: number;
   height: number;
-  /** Rounds the corners by this radius in pixels, transparent outside; square when absent. */
-  cornerRadius?: number;
 }
 
 export interface LiveLoop {
@@ -43,7 +41,6 @@ export function startLiveLoop(
   let stopped = false;
   let frame = 0;
   let surface: CanvasSurface | null = null;
-  let corners: CornerCutter | null = null;
 
   const fail = (error: unknown) => {
     if (stopped) return;
@@ -58,8 +55,6 @@ export function startLiveLoop(
     const made = makeCanvasSurface(runtime, canvas);
     if (made === null) throw new Error(SURFACE_FAILURE);
     surface = made;
-    const cutter = cornerCutter(ck);
-    corners = cutter;
     // A software surface redraws unchanged images and gradients on the CPU every frame: keep
     // their finished pixels. The GPU redraws them cheaply.
     const cacheResults = !made.gpu;
@@ -67,19 +62,17 @@ export function startLiveLoop(
       frame = 0;
       if (stopped) return;
       try {
-        const { project, artboard, timeMs, width, height, cornerRadius = 0 } = read();
+        const { project, artboard, timeMs, width, height } = read();
         if (canvas.width !== width || canvas.height !== height || made.stale) {
           resizeCanvas(canvas, width, height);
           if (!made.resize()) throw new Error(SURFACE_FAILURE);
         }
-        const target = made.surface.getCanvas();
-        const painter = new SkiaPainter(ck, target, width, height, {
+        const painter = new SkiaPainter(ck, made.surface.getCanvas(), width, height, {
           images: sharedImageStore,
           fontMgr,
           cacheResults,
         });
         paintArtboard(project, artboard, painter, { timeMs });
-        cutter.cut(target, width, height, cornerRadius);
         made.surface.flush();
       } catch (error) {
         // A failing frame would fail again on the next one: stop asking for frames.
@@ -100,59 +93,6 @@ export function startLiveLoop(
       frame = 0;
       surface?.release();
       surface = null;
-      corners?.release();
-      corners = null;
-    },
-  };
-}
-
-interface CornerCutter {
-  /** Makes the painted frame transparent outside a rectangle rounded by `radius` pixels. */
-  cut(canvas: Canvas, width: number, height: number, radius: number): void;
-  release(): void;
-}
-
-/**
- * Rounds the frame's corners after it is painted, rather than by the page: a WebGL canvas the
- * page clips round is composited at about the cost of its paint on every frame, and a rounded
- * clip under the paint makes every draw of it dearer. Four small cut-outs cost next to nothing.
- */
-function cornerCutter(ck: CanvasKit): CornerCutter {
-  const paint = new ck.Paint();
-  paint.setAntiAlias(true);
-  paint.setBlendMode(ck.BlendMode.DstOut);
-  let key = "";
-  let pieces: Path[] = [];
-  const drop = () => {
-    for (const piece of pieces) piece.delete();
-    pieces = [];
-  };
-  return {
-    cut(canvas, width, height, radius) {
-      if (!(radius > 0)) return;
-      const wanted = `${width}x${height}r${radius}`;
-      if (wanted !== key) {
-        drop();
-        key = wanted;
-        const [w, h, r] = [width, height, radius];
-        // Each corner: from its point along one edge, round to the other edge, and back.
-        for (const [cx, cy, ax, ay, bx, by] of [
-          [0, 0, r, 0, 0, r],
-          [w, 0, w, r, w - r, 0],
-          [0, h, 0, h - r, r, h],
-          [w, h, w - r, h, w, h - r],
-        ] as const) {
-          const piece = new ck.PathBuilder();
-          piece.moveTo(cx, cy).lineTo(ax, ay).arcToTangent(cx, cy, bx, by, r);
-          piece.close();
-          pieces.push(piece.detachAndDelete());
-        }
-      }
-      for (const piece of pieces) canvas.drawPath(piece, paint);
-    },
-    release() {
-      drop();
-      paint.delete();
     },
   };
 }

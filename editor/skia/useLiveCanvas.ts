@@ -7,8 +7,7 @@ import { startLiveLoop } from "./liveLoop";
 /**
  * Paints the artboard into the view's canvas on every animation frame while the view is shown.
  * Changing the project, artboard, time or render size never restarts the loop (each frame reads
- * the newest). `cornerRadius` rounds the corners, in render pixels. Answers the loop's error
- * text, or null while it works.
+ * the newest). Answers the loop's error text, or null while it works.
  */
 export function useLiveCanvas(
   canvas: RefObject<HTMLCanvasElement | null>,
@@ -17,12 +16,11 @@ export function useLiveCanvas(
   width: number,
   height: number,
   timeMs: number,
-  cornerRadius = 0,
 ): string | null {
   const [error, setError] = useState<string | null>(null);
-  const latest = useRef<LiveFrame>({ project, artboard, timeMs, width, height, cornerRadius });
+  const latest = useRef<LiveFrame>({ project, artboard, timeMs, width, height });
   useLayoutEffect(() => {
-    latest.current = { project, artboard, timeMs, width, height, cornerRadius };
+    latest.current = { project, artboard, timeMs, width, height };
   });
   useEffect(() => {
     const element = canvas.current;

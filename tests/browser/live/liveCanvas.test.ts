@@ -89,24 +89,6 @@ it.each([
       expect(mean).toBeLessThan(meanLimit);
       expect(far).toBeLessThan(farLimit);
     }
-    // Rounded corners: the document shows through outside them; between them, the same picture.
-    const [width, height, radius] = [288, 360, 24];
-    await page.evaluate((r) => window.roundLive(r), radius);
-    const [live, offscreen] = await framesOf(page, width, height);
-    const white = [255, 255, 255];
-    for (const [x, y] of [
-      [width - 2, 1],
-      [1, height - 2],
-      [width - 2, height - 2],
-    ]) {
-      const i = (y * width + x) * 4;
-      expect([x, y, ...live.slice(i, i + 3)]).toEqual([x, y, ...white]);
-      expect(offscreen.slice(i, i + 3)).not.toEqual(white);
-    }
-    const [from, to] = [radius * width * 4, (height - radius) * width * 4];
-    const { mean, far } = difference(live.slice(from, to), offscreen.slice(from, to));
-    expect(mean).toBeLessThan(meanLimit);
-    expect(far).toBeLessThan(farLimit);
     expect(problems).toEqual([]);
     expect(await page.evaluate(() => window.liveError())).toBeNull();
     expect(await page.evaluate(() => window.liveSurface())).toBe(surface);

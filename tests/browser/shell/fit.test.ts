@@ -112,48 +112,6 @@ it("lets a zoomed canvas scroll between the formats bar and the timeline", async
   await page.close();
 });
 
-it("casts the canvas's shadow from a box just under it, in each format and zoomed", async () => {
-  const page = await openCard({ width: 1280, height: 800 });
-  // The canvas rounds its own corners; the box under it carries the rounding and the shadow.
-  const boxes = () =>
-    page.locator(".lienzo").evaluate((lienzo) => {
-      const canvas = lienzo.querySelector("canvas")!;
-      const shadow = lienzo.querySelector(".sombra")!;
-      const at = (e: Element) => {
-        const r = e.getBoundingClientRect();
-        return [r.left, r.top, r.width, r.height].map((v) => Math.round(v * 2) / 2);
-      };
-      const c = getComputedStyle(canvas);
-      const s = getComputedStyle(shadow);
-      return {
-        canvas: [...at(canvas), c.borderRadius, c.boxShadow],
-        shadow: [...at(shadow), s.borderRadius, s.boxShadow === "none" ? "none" : "shadow"],
-      };
-    });
-  const chips = page.locator('ul[aria-label="Formatos"] .md-chip');
-  const seen: string[] = [];
-  const check = async (where: string) => {
-    // The box follows the canvas in the frame that shows its new size.
-    const { canvas, shadow } = await boxes();
-    expect(shadow, where).toEqual([...canvas.slice(0, 4), "12px", "shadow"]);
-    expect(canvas.slice(4), where).toEqual(["0px", "none"]);
-    seen.push(canvas.slice(2, 4).join(" × "));
-  };
-  await check("the first format");
-  await page.getByRole("button", { name: "Añadir un formato" }).click();
-  await page.locator(".elegir-formato button").nth(1).click();
-  await expect.poll(() => chips.count()).toBe(2);
-  await check("an added format");
-  await chips.first().click();
-  await check("back on the first");
-  const before = (await boxes()).canvas[3] as number;
-  await page.keyboard.press("Control+=");
-  await expect.poll(async () => (await boxes()).canvas[3]).toBeGreaterThan(before * 1.2);
-  await check("zoomed in");
-  expect(new Set(seen).size).toBe(3);
-  await page.close();
-});
-
 it("fits the welcome sheet without projects and the shortcuts sheet in a window 800 high", async () => {
   const { page } = await openShell(shell, {}, { width: 1280, height: 800 });
   const foot = await page.locator(".bienvenida .pie").evaluate((e) => e.getBoundingClientRect());

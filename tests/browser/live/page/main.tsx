@@ -18,8 +18,6 @@ declare global {
     offscreenPixels(width: number, height: number): number[];
     /** Gives the live canvas a new render size. */
     resizeLive(width: number, height: number): void;
-    /** Rounds the live canvas's corners by this radius in pixels. */
-    roundLive(radius: number): void;
     liveError(): string | null;
     /** Which kind of surface the live canvas got. */
     liveSurface(): "gpu" | "software";
@@ -29,12 +27,10 @@ declare global {
 function LiveCard({ project, artboard }: { project: Project; artboard: Artboard }) {
   const canvas = useRef<HTMLCanvasElement>(null);
   const [{ width, height }, setSize] = useState({ width: 360, height: 450 });
-  const [radius, setRadius] = useState(0);
   useEffect(() => {
     window.resizeLive = (w, h) => setSize({ width: w, height: h });
-    window.roundLive = setRadius;
   }, []);
-  const error = useLiveCanvas(canvas, project, artboard, width, height, 0, radius);
+  const error = useLiveCanvas(canvas, project, artboard, width, height, 0);
   return (
     <main style={{ position: "relative", width, height }}>
       <p style={{ position: "absolute", margin: 0 }}>Texto del documento bajo el lienzo</p>
