@@ -260,10 +260,12 @@ class GoogleDrive(Journey):
         uploads_before = len(google.uploads)
         self.press("Abrir…")
         dialog = "//dialog[@open and .//h2[normalize-space()='Abrir un proyecto']]"
-        self.wait_for(dialog)
+        listed = "//ul[contains(@class,'lista-proyectos')]//button[.//strong[normalize-space()='%s']]"
+        # The dialog grows, and moves up, once this device's list is read: a click sent before
+        # that lands where the tab was.
+        self.wait_for(dialog + listed % "Gira de verano")
         d.click(self.wait_for(dialog + "//button[@role='tab' and normalize-space()='Drive']"))
         self.wait_for(dialog + "//p[normalize-space()='ana@example.com']")
-        listed = "//ul[contains(@class,'lista-proyectos')]//button[.//strong[normalize-space()='%s']]"
         entry = self.wait_for(dialog + listed % "Gira de verano")
         self.shot("drive-tab")
         d.click(entry)
