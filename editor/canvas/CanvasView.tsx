@@ -39,6 +39,9 @@ export function renderLongSide(zoom: number, longestSide?: number): number {
   return longestSide ?? Math.min(2160, 720 * Math.max(1, Math.ceil(zoom)));
 }
 
+const SIDES = ["arriba", "abajo", "izquierda", "derecha"];
+const CORNERS = ["arriba izquierda", "arriba derecha", "abajo izquierda", "abajo derecha"];
+
 const dimensions = (w: number, h: number) => `${Math.round(w)} × ${Math.round(h)}`;
 
 /** The artboard drawn live, with the selection overlay and the pointer state machine. */
@@ -174,7 +177,20 @@ export function CanvasView(props: CanvasViewProps) {
         onDoubleClick={onDoubleClick}
         {...drop}
       >
+        {/* The rounded corners are the page's colour laid over the canvas's square ones, not
+            clipped out of it: a WebGL canvas the page clips round costs the compositor about
+            its paint on every frame. The shadow is four strips around it. */}
+        {SIDES.map((side) => (
+          <div key={side} className={`sombra ${side}`} aria-hidden="true">
+            <div />
+          </div>
+        ))}
         <canvas ref={canvas} width={size.width} height={size.height} />
+        {CORNERS.map((corner) => (
+          <div key={corner} className={`esquina ${corner}`} aria-hidden="true">
+            <div />
+          </div>
+        ))}
         {scale > 0 && !playing && (
           <SelectionOverlay
             rect={frame?.rect ?? null}
