@@ -2,7 +2,7 @@ import type { CanvasKit, TypefaceFontProvider } from "canvaskit-wasm";
 import { EMOJI_FAMILY, FONT_FAMILIES, FONT_WEIGHTS } from "../catalog";
 import type { ImageStore } from "../render";
 import { sharedImageStore } from "../render";
-import { loadRasterIcons } from "./rasterIcons";
+import type * as Offscreen from "./offscreen";
 import type { SkiaSources } from "./sources";
 import { DEFAULT_SKIA_SOURCES, readResource } from "./sources";
 
@@ -95,8 +95,21 @@ async function loadRuntime(from: SkiaSources): Promise<GraphicsRuntime> {
     Promise.all(FONT_WEIGHTS.map(readFace)),
     readResource(from.emojiUrl, from.fetchBytes),
   ]);
+  // The icons' pictures come with the library, not in the first script.
+  const { loadRasterIcons } = await import("./rasterIcons");
   await loadRasterIcons(ck, sharedImageStore, from.fetchBytes);
   return { ck, fontMgr: makeFontManager(ck, faces, emoji) };
+}
+
+/** The offscreen renderers and the painter under them, a chunk of their own. */
+export type OffscreenRenderers = Pick<
+  typeof Offscreen,
+  "renderThumbnail" | "renderStill" | "renderFramePixels"
+>;
+
+/** The offscreen renderers, fetched on first use: the welcome screen draws nothing with them. */
+export function loadOffscreenRenderers(): Promise<OffscreenRenderers> {
+  return import("./offscreen");
 }
 
 /** The context of an offscreen render over the shared image store. */
