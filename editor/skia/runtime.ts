@@ -90,13 +90,13 @@ async function loadRuntime(from: SkiaSources): Promise<GraphicsRuntime> {
     if (url === undefined) throw new Error(`Falta la URL de la cara ${weight}`);
     return readResource(url, from.fetchBytes);
   };
-  const [ck, faces, emoji] = await Promise.all([
+  // The icons' pictures come with the library, not in the first script.
+  const [ck, faces, emoji, { loadRasterIcons }] = await Promise.all([
     loadSkiaModule(),
     Promise.all(FONT_WEIGHTS.map(readFace)),
     readResource(from.emojiUrl, from.fetchBytes),
+    import("./rasterIcons"),
   ]);
-  // The icons' pictures come with the library, not in the first script.
-  const { loadRasterIcons } = await import("./rasterIcons");
   await loadRasterIcons(ck, sharedImageStore, from.fetchBytes);
   return { ck, fontMgr: makeFontManager(ck, faces, emoji) };
 }
