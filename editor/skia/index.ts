@@ -12,9 +12,10 @@ export {
   INTER_REGULAR_URL,
   SKIA_WASM_URL,
 } from "./sources";
-export type { GraphicsRuntime, RenderContext } from "./runtime";
+export type { GraphicsRuntime, OffscreenRenderers, RenderContext } from "./runtime";
 export {
   configureSkia,
+  loadOffscreenRenderers,
   loadSkia,
   loadSkiaModule,
   makeFontManager,

@@ -2,7 +2,7 @@ import type { CanvasKit, TypefaceFontProvider } from "canvaskit-wasm";
 import { EMOJI_FAMILY, FONT_FAMILIES, FONT_WEIGHTS } from "../catalog";
 import type { ImageStore } from "../render";
 import { sharedImageStore } from "../render";
-import { loadRasterIcons } from "./rasterIcons";
+import type * as Offscreen from "./offscreen";
 import type { SkiaSources } from "./sources";
 import { DEFAULT_SKIA_SOURCES, readResource } from "./sources";
 
@@ -90,13 +90,26 @@ async function loadRuntime(from: SkiaSources): Promise<GraphicsRuntime> {
     if (url === undefined) throw new Error(`Falta la URL de la cara ${weight}`);
     return readResource(url, from.fetchBytes);
   };
-  const [ck, faces, emoji] = await Promise.all([
+  // The icons' pictures come with the library, not in the first script.
+  const [ck, faces, emoji, { loadRasterIcons }] = await Promise.all([
     loadSkiaModule(),
     Promise.all(FONT_WEIGHTS.map(readFace)),
     readResource(from.emojiUrl, from.fetchBytes),
+    import("./rasterIcons"),
   ]);
   await loadRasterIcons(ck, sharedImageStore, from.fetchBytes);
   return { ck, fontMgr: makeFontManager(ck, faces, emoji) };
+}
+
+/** The offscreen renderers and the painter under them, a chunk of their own. */
+export type OffscreenRenderers = Pick<
+  typeof Offscreen,
+  "renderThumbnail" | "renderStill" | "renderFramePixels"
+>;
+
+/** The offscreen renderers, fetched on first use: the welcome screen draws nothing with them. */
+export function loadOffscreenRenderers(): Promise<OffscreenRenderers> {
+  return import("./offscreen");
 }
 
 /** The context of an offscreen render over the shared image store. */

@@ -4,11 +4,10 @@ import { primaryArtboard, type Artboard, type Project } from "../../model";
 import { desktopPlatform, wholeFile, type Platform } from "../../platform";
 import { sharedImageStore, type ImageStore } from "../../render";
 import {
+  loadOffscreenRenderers,
   loadSkia,
-  renderFramePixels,
-  renderStill,
-  renderThumbnail,
   type GraphicsRuntime,
+  type OffscreenRenderers,
   type RenderContext,
 } from "../../skia";
 import { THUMBNAIL_FILE } from "../format/constants";
@@ -40,11 +39,7 @@ export const THUMBNAIL_LONG_SIDE = 360;
 export const PREVIEW_LONG_SIDE = 320;
 
 /** The offscreen renderers the host draws thumbnails, previews and exports with. */
-export interface HostRenderers {
-  renderThumbnail: typeof renderThumbnail;
-  renderStill: typeof renderStill;
-  renderFramePixels: typeof renderFramePixels;
-}
+export type HostRenderers = OffscreenRenderers;
 
 export interface DesktopHostOptions<Request, Plan extends ExportPlanShape> {
   platform?: Platform;
@@ -74,7 +69,8 @@ export class DesktopHost<
   private readonly files: FileAccess;
   private readonly loadGraphics: () => Promise<GraphicsRuntime>;
   private readonly images: ImageStore;
-  private readonly renderers: HostRenderers;
+  /** Fetched with the first drawing, not at start-up. */
+  private readonly renderers: () => Promise<HostRenderers>;
   private readonly exportTools?: ExportTools<Request, Plan>;
   private readonly objectUrl: (bytes: Uint8Array, type: string) => string;
   private readonly thumbnailReads: BatchedReads;
@@ -84,7 +80,8 @@ export class DesktopHost<
     this.files = { commands: this.platform.commands, fs: this.platform.fs };
     this.loadGraphics = options.loadGraphics ?? loadSkia;
     this.images = options.images ?? sharedImageStore;
-    this.renderers = options.renderers ?? { renderThumbnail, renderStill, renderFramePixels };
+    const given = options.renderers;
+    this.renderers = given ? () => Promise.resolve(given) : loadOffscreenRenderers;
     this.exportTools = options.exportTools;
     this.drive = options.drive;
     this.objectUrl = options.objectUrl ?? blobUrl;
@@ -129,9 +126,9 @@ export class DesktopHost<
   }
 
   async updateThumbnail(session: ProjectSession): Promise<void> {
-    const context = await this.context();
+    const [context, renderers] = await Promise.all([this.context(), this.renderers()]);
     const project = session.project;
-    const png = this.renderers.renderThumbnail(
+    const png = renderers.renderThumbnail(
       context,
       project,
       primaryArtboard(project),
@@ -143,8 +140,8 @@ export class DesktopHost<
 
   async renderVersionPreview(project: Project): Promise<VersionPreview | null> {
     try {
-      const context = await this.context();
-      const bytes = this.renderers.renderThumbnail(
+      const [context, renderers] = await Promise.all([this.context(), this.renderers()]);
+      const bytes = renderers.renderThumbnail(
         context,
         project,
         primaryArtboard(project),
@@ -214,8 +211,8 @@ export class DesktopHost<
   ): Promise<ExportResult<Plan> | null> {
     const tools = this.exportTools;
     if (!tools) throw new Error("La exportación no está disponible en esta versión");
-    const context = await this.context();
-    const { renderStill: still, renderFramePixels: frame } = this.renderers;
+    const [context, renderers] = await Promise.all([this.context(), this.renderers()]);
+    const { renderStill: still, renderFramePixels: frame } = renderers;
     return exportToFolder<Request, Plan>({
       ...this.files,
       dialogs: this.platform.dialogs,

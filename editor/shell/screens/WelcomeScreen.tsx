@@ -14,6 +14,23 @@ import { withOpenName } from "./openName";
 export const DEFAULT_PRESET: AspectPreset =
   ASPECT_PRESETS.find((p) => p.id === DEFAULT_PRESET_ID) ?? ASPECT_PRESETS[0];
 
+const NO_RECENTS: readonly RecentEntry[] = Object.freeze([]);
+
+/**
+ * A number that changes whenever the recents change, except with their first load: the
+ * inventory asked before it has already read the same stored list.
+ */
+function useRecentsRound(recents: readonly RecentEntry[], loaded: boolean): number {
+  const [seen, setSeen] = useState({ recents, loaded, round: 0 });
+  if (seen.recents !== recents || seen.loaded !== loaded) {
+    const firstLoad = loaded && !seen.loaded;
+    const round = seen.recents !== recents && !firstLoad ? seen.round + 1 : seen.round;
+    setSeen({ recents, loaded, round });
+    return round;
+  }
+  return seen.round;
+}
+
 export interface WelcomeScreenProps {
   session: SessionApi;
   onImport: (result: SearchResult, templateId: string, preset: AspectPreset) => void;
@@ -33,8 +50,10 @@ export function WelcomeScreen({
   onShown,
 }: WelcomeScreenProps): ReactNode {
   const [preset, setPreset] = useState<AspectPreset>(DEFAULT_PRESET);
-  // Asked once the recents are in: the copies are shown only on their rows.
-  const [inventory] = useInventory(session.loadInventory, session.recents, session.recentsLoaded);
+  // Asked at once, beside the recents (it reads the stored list itself), and again whenever the
+  // recents change after that; the rows wait for it, so they come with their copies in one render.
+  const inventoryRound = useRecentsRound(session.recents, session.recentsLoaded);
+  const [inventory] = useInventory(session.loadInventory, inventoryRound);
   const shown = session.recentsLoaded && inventory.kind !== "loading";
   useEffect(() => {
     if (shown) onShown?.();
@@ -52,8 +71,8 @@ export function WelcomeScreen({
     [forgetRecent],
   );
   const recents = useMemo(
-    () => withOpenName(session.recents, session.project),
-    [session.recents, session.project],
+    () => (shown ? withOpenName(session.recents, session.project) : NO_RECENTS),
+    [shown, session.recents, session.project],
   );
   return (
     <div className="bienvenida">

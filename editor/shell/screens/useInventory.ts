@@ -25,6 +25,15 @@ export function useInventory(
   const asked = useRef(0);
   const shown = useRef(0);
   const mounted = useRef(true);
+  // The first load starts while the screen first renders, not once it is on the page: that
+  // first render can take a while, and the answer is on its way meanwhile.
+  const [early] = useState(() => {
+    if (!enabled) return null;
+    const pending = load();
+    pending.catch(() => {}); // taken by the first effect, which reports a failure
+    return pending;
+  });
+  const earlyTaken = useRef(false);
   useEffect(() => {
     mounted.current = true;
     return () => {
@@ -39,7 +48,9 @@ export function useInventory(
       shown.current = seq;
       setState(next);
     };
-    latest.current().then(
+    const pending = early && !earlyTaken.current ? early : latest.current();
+    earlyTaken.current = true;
+    pending.then(
       (entries) => take({ kind: "ready", entries }),
       (failure: unknown) =>
         take({

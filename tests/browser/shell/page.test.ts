@@ -48,7 +48,7 @@ it("loads one module script and the stylesheet from /assets/ into an empty root"
   expect(await readdir(outDir)).toContain("vantile.svg");
 });
 
-it("keeps the editor out of the first script, in a chunk the first script imports later", () => {
+it("keeps the editor and the painter out of the first script, in chunks it imports later", () => {
   const editor = fileURLToPath(new URL("../../../editor/", import.meta.url));
   const holds = (chunk: Rolldown.OutputChunk, part: string) =>
     chunk.moduleIds.includes(editor + part);
@@ -74,4 +74,21 @@ it("keeps the editor out of the first script, in a chunk the first script import
       later.some((c) => holds(c, part)),
       part,
     ).toBe(true);
+  // What only drawing needs (the painter, the sticker and brand shapes, the inline pictures)
+  // comes with the graphics runtime or the first drawing, not before the welcome screen.
+  const drawing = [
+    "skia/skiaPainter.ts",
+    "skia/offscreen.ts",
+    "render/paintElement.ts",
+    "catalog/twemojiShapes.generated.ts",
+    "catalog/brandShapes.generated.ts",
+    "catalog/rasterInline.generated.ts",
+  ];
+  for (const part of drawing) {
+    expect(holds(first, part), part).toBe(false);
+    expect(
+      chunks.some((c) => c !== first && holds(c, part)),
+      part,
+    ).toBe(true);
+  }
 });

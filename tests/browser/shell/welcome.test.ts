@@ -113,6 +113,34 @@ it("shows the welcome screen's texts in order, with the recent projects and thei
   await page.close();
 });
 
+it("shows the recent rows only with their copies, all in one change of the page", async () => {
+  const page = await shell.context.newPage();
+  // Every change of the list as the page makes it: how many rows, how many of them with copies.
+  await page.addInitScript(() => {
+    const seen: string[] = [];
+    (window as unknown as { __rows: string[] }).__rows = seen;
+    new MutationObserver(() => {
+      const rows = [...document.querySelectorAll(".recientes li")];
+      const copied = rows.filter((row) => row.querySelector(".donde")).length;
+      const last = `${rows.length}/${copied}`;
+      if (seen.at(-1) !== last) seen.push(last);
+    }).observe(document, { childList: true, subtree: true });
+  });
+  await page.addInitScript(
+    (s) => {
+      window.__VANTILE_TEST__ = s;
+    },
+    { bulk: 5 },
+  );
+  await page.goto(shell.url);
+  await page.locator(".recientes li .donde").nth(4).waitFor();
+  expect(await page.evaluate(() => (window as unknown as { __rows: string[] }).__rows)).toEqual([
+    "0/0",
+    "5/5",
+  ]);
+  await page.close();
+});
+
 it("asks before forgetting a recent, and never opens it from the remove button", async () => {
   const { page } = await openShell(shell, {
     projects: [{ name: "Maqueta", recent: { kind: "workspace" } }],
