@@ -19,9 +19,10 @@ export interface CoverImportOptions {
   signal?: AbortSignal;
   /**
    * Called with the asset's id and the downloaded bytes before they are decoded, so that the
-   * caller can store them while the decoding runs.
+   * caller can store them while the decoding runs. The decoding waits for the promise it answers,
+   * if any.
    */
-  onDownloaded?: (assetId: string, bytes: Uint8Array) => void;
+  onDownloaded?: (assetId: string, bytes: Uint8Array) => void | Promise<unknown>;
 }
 
 /** Downloads and decodes the cover and derives its style; stores nothing. */
@@ -34,7 +35,7 @@ export async function importCover(
   if (url === null) throw new Error(`"${result.title}" no tiene portada disponible`);
   const id = newId();
   const bytes = await port.fetchBytes(url, options.signal);
-  options.onDownloaded?.(id, bytes);
+  await options.onDownloaded?.(id, bytes);
   const image = port.decodeImage(bytes);
   if (!image) throw new Error("La portada descargada no se pudo decodificar");
   let style: CoverStyle;

@@ -24,6 +24,6 @@ export {
 export { loadRasterIcons } from "./rasterIcons";
 export type { StillPlan, ThumbnailFormat } from "./offscreen";
 export { encodedFormatFor, renderFramePixels, renderStill, renderThumbnail } from "./offscreen";
-export type { LiveFrame, LiveLoop } from "./liveLoop";
-export { startLiveLoop } from "./liveLoop";
+export type { DetachedCanvas, LiveFrame, LiveLoop } from "./liveLoop";
+export { detachedCanvas, startLiveLoop } from "./liveLoop";
 export { useLiveCanvas } from "./useLiveCanvas";

@@ -1,6 +1,6 @@
 import type { Surface } from "canvaskit-wasm";
 import type { Artboard, Project } from "../model";
-import { paintArtboard, sharedImageStore } from "../render";
+import { paintArtboard, sharedImageStore, type ImageStore } from "../render";
 import type { GraphicsRuntime } from "./runtime";
 import { loadSkia } from "./runtime";
 import { SkiaPainter } from "./skiaPainter";
@@ -94,6 +94,50 @@ export function startLiveLoop(
       surface?.release();
       surface = null;
     },
+  };
+}
+
+/** A canvas outside the page, painted the way the live loop paints its own. */
+export interface DetachedCanvas {
+  /** Paints one frame and waits until the graphics context has drawn it. */
+  paint(frame: LiveFrame, images: ImageStore): void;
+  release(): void;
+}
+
+/**
+ * A canvas that never shows, on its own graphics context, or null when no surface can be made.
+ * A card painted into it has its shaders compiled (the driver keeps them past the context) and the
+ * code that paints it run once, so the live canvas's first card does not wait for either.
+ */
+export function detachedCanvas(runtime: GraphicsRuntime): DetachedCanvas | null {
+  const canvas = document.createElement("canvas");
+  const made = makeCanvasSurface(runtime, canvas);
+  if (made === null) return null;
+  // The context the library made; reading a pixel back waits for the GPU's work.
+  const gl = made.gpu ? (canvas.getContext("webgl2") ?? canvas.getContext("webgl")) : null;
+  const pixel = new Uint8Array(4);
+  return {
+    paint(frame, images) {
+      if (canvas.width !== frame.width || canvas.height !== frame.height) {
+        resizeCanvas(canvas, frame.width, frame.height);
+        if (!made.resize()) throw new Error(SURFACE_FAILURE);
+      }
+      const painter = new SkiaPainter(
+        runtime.ck,
+        made.surface.getCanvas(),
+        frame.width,
+        frame.height,
+        {
+          images,
+          fontMgr: runtime.fontMgr,
+          cacheResults: !made.gpu,
+        },
+      );
+      paintArtboard(frame.project, frame.artboard, painter, { timeMs: frame.timeMs });
+      made.surface.flush();
+      gl?.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    },
+    release: () => made.release(),
   };
 }
 

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { useEditorShortcuts } from "../../canvas";
 import {
   aspectOf,
@@ -37,11 +37,18 @@ const loadEditor = () => (editorChunk ??= import("./editorChunk"));
 
 /** The longest the background loads wait for the welcome screen to show its list. */
 const BACKGROUND_LOAD_FALLBACK_MS = 4000;
+/**
+ * The longest they then wait for the frames that show it: frames were seen to come seconds apart
+ * on a busy machine, with the list long painted, and the loads then started only at the click on
+ * a search result.
+ */
+const FRAME_WAIT_MS = 100;
 
 /**
  * The editor's chunk, fetched once the welcome screen shows its list (`welcomeShown`) and that
  * frame is painted, or at once when a project needs it; null until it is in. A failed fetch is
- * thrown once a project needs the editor.
+ * thrown once a project needs the editor. With the chunk and the graphics runtime in, the live
+ * canvas is warmed up while no project is open.
  */
 function useEditorParts(needed: boolean, welcomeShown: boolean): EditorParts | null {
   const [parts, setParts] = useState<EditorParts | null>(null);
@@ -49,6 +56,10 @@ function useEditorParts(needed: boolean, welcomeShown: boolean): EditorParts | n
   const [due, setDue] = useState(false);
   const [started, setStarted] = useState(false);
   if (!started && (needed || welcomeShown || due)) setStarted(true);
+  const projectOpen = useRef(needed);
+  useLayoutEffect(() => {
+    projectOpen.current = needed;
+  });
   // A welcome screen whose list never comes does not keep the editor away for good.
   useEffect(() => {
     if (started) return;
@@ -60,22 +71,36 @@ function useEditorParts(needed: boolean, welcomeShown: boolean): EditorParts | n
     let live = true;
     let frame = 0;
     let timer: ReturnType<typeof setTimeout> | undefined;
-    // Once the frame that shows the list has been painted (a second frame has begun): the
-    // loads below take the main thread in turns, and the welcome screen must not wait for them.
+    let begun = false;
+    const load = () => {
+      const editor = loadEditor();
+      editor.then(
+        (loaded) => live && setParts(loaded),
+        (error: unknown) => live && setFailure({ error }),
+      );
+      // The graphics runtime (Skia, the faces, the emoji face, the raster icons) loads behind
+      // the welcome screen, so the first card does not wait for it. A failure is kept by the
+      // runtime and shown where a canvas needs it.
+      const runtime = loadSkia();
+      Promise.all([editor, runtime]).then(
+        ([loaded]) => void loaded.warmUpCanvas(() => !projectOpen.current),
+        () => undefined,
+      );
+    };
+    // Once the frame that shows the list has been painted (a second frame has begun, or the
+    // frames are late): the loads take the main thread in turns, and the welcome screen must not
+    // wait for them.
+    const begin = () => {
+      if (begun) return;
+      begun = true;
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+      timer = setTimeout(load, 0);
+    };
     frame = requestAnimationFrame(() => {
-      frame = requestAnimationFrame(() => {
-        timer = setTimeout(() => {
-          loadEditor().then(
-            (loaded) => live && setParts(loaded),
-            (error: unknown) => live && setFailure({ error }),
-          );
-          // The graphics runtime (Skia, the faces, the emoji face, the raster icons) loads behind
-          // the welcome screen, so the first card does not wait for it. A failure is kept by the
-          // runtime and shown where a canvas needs it.
-          void loadSkia().catch(() => undefined);
-        }, 0);
-      });
+      frame = requestAnimationFrame(begin);
     });
+    timer = setTimeout(begin, FRAME_WAIT_MS);
     return () => {
       live = false;
       cancelAnimationFrame(frame);

@@ -2,3 +2,4 @@
 // export and cover dialogs. It is a chunk of its own, fetched while the welcome screen is shown.
 export { EditorScreen } from "./EditorScreen";
 export { ExportDialogSlot, ImportCoverDialogSlot } from "./editorSlots";
+export { warmUpCanvas } from "./canvasWarmUp";

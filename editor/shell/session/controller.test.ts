@@ -765,20 +765,26 @@ describe("release import", () => {
     expect(project(s).templateId).toBe("minimal");
   });
 
-  it("downloads the cover while the new project is made, and stores it before the card", async () => {
+  it("downloads the cover while the new project is made, decodes it once that is open, and stores it before the card", async () => {
     const s = await setup();
     coverPort(s);
     const port = s.host.port!;
     const openAtDownload: (Project | null)[] = [];
+    // The decoding holds the main thread: the steps of making the project must not queue behind.
+    const openAtDecode: (string | null)[] = [];
     s.host.port = {
-      ...port,
       fetchBytes: (url, signal) => {
         openAtDownload.push(s.controller.api.project);
         return port.fetchBytes(url, signal);
       },
+      decodeImage: (bytes) => {
+        openAtDecode.push(s.controller.api.project?.name ?? null);
+        return port.decodeImage(bytes);
+      },
     };
     await s.controller.api.importFromSearch(RESULT, "clasica", preset("9-16"));
     expect(openAtDownload).toEqual([null]);
+    expect(openAtDecode).toEqual(["Luz"]);
     const now = project(s);
     expect(now.name).toBe("Luz");
     const cover = now.release!.coverAssetId;

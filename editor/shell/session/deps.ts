@@ -57,11 +57,14 @@ export interface TemplateLike {
 }
 
 export interface ImportHelpers<T extends TemplateLike = TemplateLike> {
-  /** `onDownloaded` gets the asset's id and bytes before they are decoded. */
+  /**
+   * `onDownloaded` gets the asset's id and bytes before they are decoded; the decoding waits for
+   * the promise it answers, if any.
+   */
   importCover(
     port: CoverImportPort,
     result: SearchResult,
-    onDownloaded?: (assetId: string, bytes: Uint8Array) => void,
+    onDownloaded?: (assetId: string, bytes: Uint8Array) => void | Promise<unknown>,
   ): Promise<CoverImport>;
   findTemplate(id: string): T;
   buildTemplateOps(

@@ -23,7 +23,9 @@ export async function importRelease(
   preset?: AspectPreset,
 ): Promise<void> {
   const importing = c.importing;
-  // The cover downloads while a new project is made, and is stored while it decodes.
+  // The cover downloads while a new project is made, and is stored while it decodes. The
+  // decoding holds the main thread for long, so it waits for the project: the steps of making it
+  // would otherwise wait for the decoding, one after another.
   const opened = c.session ? Promise.resolve(c.session) : openFor(c, result, preset);
   let stored: Promise<void> = Promise.resolve();
   const downloaded = c.host.importPort().then((port) =>
@@ -31,6 +33,7 @@ export async function importRelease(
       stored = opened.then((session) => session.putAsset(assetId, bytes));
       // Awaited below, after the cover; until then a failure must not go unhandled.
       stored.catch(() => undefined);
+      return opened.catch(() => undefined);
     }),
   );
   let session: ProjectSession;

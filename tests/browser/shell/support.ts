@@ -41,8 +41,10 @@ export async function openShell(
   shell: PageInChromium,
   setup: HarnessSetup = {},
   size = { width: 1280, height: 800 },
+  before?: () => void,
 ): Promise<{ page: Page; problems: string[] }> {
   const page = await shell.context.newPage();
+  if (before) await page.addInitScript(before);
   await page.setViewportSize(size);
   const problems: string[] = [];
   page.on("pageerror", (e) => problems.push(e.message));

@@ -322,6 +322,33 @@ it("fetches the editor's own chunk and the graphics runtime once the welcome scr
   await page.close();
 });
 
+it("warms the live canvas on a canvas outside the page while the welcome screen idles", async () => {
+  // Which canvases a graphics context is asked of, and whether they are in the page.
+  const { page, problems } = await openShell(shell, { bulk: 3 }, undefined, () => {
+    const asked: { kind: string; inPage: boolean }[] = [];
+    (window as unknown as { __contexts: typeof asked }).__contexts = asked;
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (
+      this: HTMLCanvasElement,
+      ...args: Parameters<typeof getContext>
+    ) {
+      asked.push({ kind: String(args[0]), inPage: this.isConnected });
+      return getContext.apply(this, args);
+    } as typeof getContext;
+  });
+  await page.waitForFunction(() => window.__ready !== undefined);
+  const contexts = () =>
+    page.evaluate(() => (window as unknown as { __contexts: unknown[] }).__contexts);
+  await page.waitForFunction(() =>
+    (window as unknown as { __contexts: { inPage: boolean }[] }).__contexts.some((c) => !c.inPage),
+  );
+  expect(await contexts()).not.toContainEqual(expect.objectContaining({ inPage: true }));
+  expect(await page.locator("canvas").count()).toBe(0);
+  expect(await page.locator(".workspace").count()).toBe(0);
+  expect(problems).toEqual([]);
+  await page.close();
+});
+
 it("replaces a failing interface with the last-resort screen, which starts again", async () => {
   const page = await shell.context.newPage();
   const logged: string[] = [];
