@@ -2,7 +2,7 @@ import type { CanvasKit, EncodedImageFormat, Surface } from "canvaskit-wasm";
 import type { Artboard, Project } from "../model";
 import { pixelSize } from "../model";
 import { paintArtboard } from "../render";
-import type { RenderContext } from "./runtime";
+import type { RenderContext } from "./context";
 import { makeRasterSurface, rgbaInfo } from "./rasterSurface";
 import { SkiaPainter } from "./skiaPainter";
 

@@ -1,21 +1,12 @@
 import type { CanvasKit, TypefaceFontProvider } from "canvaskit-wasm";
 import { EMOJI_FAMILY, FONT_FAMILIES, FONT_WEIGHTS } from "../catalog";
-import type { ImageStore } from "../render";
 import { sharedImageStore } from "../render";
+import type { GraphicsRuntime, RenderContext } from "./context";
 import type * as Offscreen from "./offscreen";
 import type { SkiaSources } from "./sources";
 import { DEFAULT_SKIA_SOURCES, readResource } from "./sources";
 
-/** The graphics library and the fonts (four Inter faces, the emoji face); one for the whole run. */
-export interface GraphicsRuntime {
-  ck: CanvasKit;
-  fontMgr: TypefaceFontProvider;
-}
-
-/** What every offscreen render is given; `images` is always the shared store in the program. */
-export interface RenderContext extends GraphicsRuntime {
-  images: ImageStore;
-}
+export type { GraphicsRuntime, RenderContext };
 
 let sources: SkiaSources = DEFAULT_SKIA_SOURCES;
 let moduleLoad: Promise<CanvasKit> | null = null;
