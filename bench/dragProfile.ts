@@ -2,7 +2,7 @@
 // of the shell's page: frames per second while the pointer drags an element of a small card,
 // against the same canvas idle (the reference), and the busiest functions of a CPU profile of
 // the drag. Goal: the ratio at least 0.9.
-//   npx tsx bench/dragProfile.ts [--profile]
+//   npx tsx bench/dragProfile.ts [--profile] [--names]
 import type { Page } from "playwright-core";
 import { fileURLToPath } from "node:url";
 import { launchChromium, servePage } from "../tests/browser/chromium";
@@ -22,6 +22,29 @@ const RECORD = `window.__frames = [];
   requestAnimationFrame(tick);`;
 const READ = `(() => { const f = window.__frames; window.__frames = null;
   return f.length > 1 ? ((f.length - 1) * 1000) / (f[f.length - 1] - f[0]) : 0; })()`;
+
+// The components each commit rendered, by name: a fiber rendered in this commit did work
+// (React's PerformedWork flag) and was not in the tree the commit before left, since a subtree
+// that bailed out keeps the fibers, and the flags, of its last render.
+const COUNT_RENDERS = `window.__renders = new Map(); let lastTree = new WeakSet();
+  function countRenders(root) {
+    const tree = new WeakSet();
+    const walk = (f) => {
+      for (; f; f = f.sibling) {
+        tree.add(f);
+        const t = f.type;
+        const component = [0, 1, 11, 14, 15].includes(f.tag);
+        if (component && (f.flags & 1) && !lastTree.has(f)) {
+          const name = (t && (t.displayName || t.name || (t.type && (t.type.displayName || t.type.name))
+            || (t.render && t.render.name))) || "(anónimo)";
+          window.__renders.set(name, (window.__renders.get(name) || 0) + 1);
+        }
+        walk(f.child);
+      }
+    };
+    walk(root.current.child);
+    lastTree = tree;
+  }`;
 
 async function idle(page: Page): Promise<number> {
   await page.evaluate(RECORD);
@@ -60,9 +83,16 @@ async function commitsPerMove(page: Page): Promise<string> {
   await page.mouse.down();
   await page.waitForTimeout(300);
   const start = await commits();
+  await page.evaluate("window.__renders.clear()");
   for (let i = 1; i <= 30; i++) await page.mouse.move(cx + i, cy);
   await page.waitForTimeout(300);
   const aligned = ((await commits()) - start) / 30;
+  const rendered = await page.evaluate<[string, number][]>("[...window.__renders]");
+  const total = rendered.reduce((n, [, c]) => n + c, 0);
+  const names = rendered
+    .sort((a, b) => b[1] - a[1])
+    .map(([name, c]) => `${name} ${(c / 30).toFixed(2)}`)
+    .join(", ");
   const before = await commits();
   await page.evaluate(`(() => { const el = document.querySelector(".lienzo");
     for (let i = 1; i <= 60; i++) el.dispatchEvent(new PointerEvent("pointermove", { bubbles: true,
@@ -71,18 +101,22 @@ async function commitsPerMove(page: Page): Promise<string> {
   await page.waitForTimeout(300);
   const burst = ((await commits()) - before) / 60;
   await page.mouse.up();
-  return `commits per move: ${aligned.toFixed(2)} frame-aligned, ${burst.toFixed(2)} in a burst`;
+  return (
+    `commits per move: ${aligned.toFixed(2)} frame-aligned, ${burst.toFixed(2)} in a burst\n` +
+    `components rendered per frame-aligned move: ${(total / 30).toFixed(1)} (${names})`
+  );
 }
 
 const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)]!;
 
 async function main(): Promise<void> {
   const profile = process.argv.includes("--profile");
-  // Unminified when profiling, so the profile names the functions.
+  const names = profile || process.argv.includes("--names");
+  // Unminified when profiling or counting renders by name, so the functions keep their names.
   const served = await servePage({
     root: here("../tests/browser/shell/page/"),
     publicDir: here("../manifest/public"),
-    build: { assetsInlineLimit: 0, modulePreload: { polyfill: false }, minify: !profile },
+    build: { assetsInlineLimit: 0, modulePreload: { polyfill: false }, minify: !names },
     policy: "production",
   });
   const browser = await launchChromium({ viewport: { width: 1280, height: 800 }, locale: "es-ES" });
@@ -90,8 +124,10 @@ async function main(): Promise<void> {
     const page = await browser.context.newPage();
     // React's commits counted through the hook its developer tools use.
     await page.addInitScript(`window.__VANTILE_TEST__ = {}; window.__commits = 0;
+      ${COUNT_RENDERS}
       window.__REACT_DEVTOOLS_GLOBAL_HOOK__ = { supportsFiber: true, renderers: new Map(),
-        inject() { return 1; }, onCommitFiberRoot() { window.__commits++; },
+        inject() { return 1; },
+        onCommitFiberRoot(_, root) { window.__commits++; countRenders(root); },
         onCommitFiberUnmount() {}, onPostCommitFiberRoot() {}, checkDCE() {} };`);
     await page.goto(served.url);
     await page.getByRole("button", { name: "Empezar en blanco" }).click();

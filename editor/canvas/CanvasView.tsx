@@ -27,6 +27,8 @@ export interface CanvasViewProps {
   onEditText?(id: Id): void;
   /** Something was dropped on the canvas; the point is in canvas units. */
   onSoltar?(data: DataTransfer, point: Point): void;
+  /** A drag begins (true) and ends (false): the canvas holds the pointer in between. */
+  onGesture?(live: boolean): void;
   /** Long side of the render in pixels; by default it follows the zoom. */
   readonly longestSide?: number;
   readonly zoom?: number;
@@ -65,6 +67,12 @@ export function CanvasView(props: CanvasViewProps) {
   const view = useSyncExternalStore(machine.subscribe, () => machine.view);
   const moves = useMemo(() => new MoveThrottle((p, keys) => machine.move(p, keys)), [machine]);
   useEffect(() => () => moves.drop(), [moves]);
+  const { onGesture } = props;
+  useEffect(() => {
+    if (!view.dragging || !onGesture) return;
+    onGesture(true);
+    return () => onGesture(false);
+  }, [view.dragging, onGesture]);
 
   // Measured before the browser paints, so another format's overlay never shows at the old size.
   useLayoutEffect(() => {

@@ -112,15 +112,40 @@ export class CanvasPointer {
   };
 
   private update(patch: Partial<PointerView>): void {
+    if (this.set(patch)) this.notify();
+  }
+
+  /** Answers whether the view changed. */
+  private set(patch: Partial<PointerView>): boolean {
     // Each step builds its guides afresh; the same lines again are no change for the overlay.
     if (patch.guides !== undefined && sameGuides(patch.guides, this.current.guides)) {
       patch = { ...patch, guides: this.current.guides };
     }
     const next = { ...this.current, ...patch };
     const keys = Object.keys(patch) as (keyof PointerView)[];
-    if (keys.every((k) => next[k] === this.current[k])) return;
+    if (keys.every((k) => next[k] === this.current[k])) return false;
     this.current = next;
+    return true;
+  }
+
+  private notify(): void {
     for (const listener of this.listeners) listener();
+  }
+
+  /**
+   * A drag step: its guides and the edit. An edit that lands later redraws the view with the
+   * newest document, and the view read then already holds the step's guides; telling the view
+   * only once the edit has landed keeps a step to one redraw, not one for the guides and one
+   * for the document.
+   */
+  private step(patch: Partial<PointerView>, ctx: PointerContext, op: Operation, key: MergeKey) {
+    const changed = this.set(patch);
+    const edited = ctx.onEdit(op, key);
+    if (!changed) return;
+    if (edited instanceof Promise) {
+      const tell = () => this.notify();
+      void edited.then(tell, tell);
+    } else this.notify();
   }
 
   /**
@@ -210,8 +235,7 @@ export class CanvasPointer {
         if (step.op === null) return;
         gesture.move.moved = true;
         gesture.mergeKey = step.mergeKey;
-        this.update({ dragging: true, guides: step.guides });
-        ctx.onEdit(step.op, step.mergeKey);
+        this.step({ dragging: true, guides: step.guides }, ctx, step.op, step.mergeKey);
         return;
       }
       case "element": {
@@ -226,8 +250,7 @@ export class CanvasPointer {
         if (step.op === null) return;
         gesture.drag.moved = true;
         gesture.mergeKey = step.mergeKey;
-        this.update({ dragging: true, guides: step.guides });
-        ctx.onEdit(step.op, step.mergeKey);
+        this.step({ dragging: true, guides: step.guides }, ctx, step.op, step.mergeKey);
         return;
       }
       case "idle": {

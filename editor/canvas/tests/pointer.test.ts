@@ -233,6 +233,37 @@ describe("pointer gestures", () => {
     expect(told).toBe(4);
   });
 
+  it("tells the overlay of a step's guides once its edit has landed, and reads them at once", async () => {
+    const project = card();
+    let landed: (() => void) | null = null;
+    const edits: Operation[] = [];
+    const pointer = new CanvasPointer(() => ({
+      project,
+      artboard: project.artboards[0]!,
+      selection: [],
+      scale: SCALE,
+      onSelection: () => {},
+      onEdit: (op: Operation) => {
+        edits.push(op);
+        return new Promise<void>((resolve) => (landed = resolve));
+      },
+    }));
+    const told: boolean[] = [];
+    // What the overlay reads when it is told, and whether the edit had been submitted by then.
+    pointer.subscribe(() => told.push(pointer.view.dragging && edits.length === 1));
+    pointer.press({ x: 0.2, y: 0.2 }, NO_KEYS);
+    pointer.move({ x: 0.105, y: 0.2 }, NO_KEYS);
+    // A redraw for the edit before it lands already shows the step.
+    expect(pointer.view.dragging).toBe(true);
+    expect(pointer.view.guides.length).toBeGreaterThan(0);
+    await Promise.resolve();
+    expect(told).toEqual([]);
+    landed!();
+    await Promise.resolve();
+    await Promise.resolve();
+    expect(told).toEqual([true]);
+  });
+
   it("stops submitting when the dragged element disappears", () => {
     const h = new Harness(card());
     h.down(0.2, 0.2);

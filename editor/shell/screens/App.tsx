@@ -1,4 +1,12 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
 import { useEditorShortcuts } from "../../canvas";
 import {
   aspectOf,
@@ -245,17 +253,32 @@ export function App(): ReactNode {
 
   const nombre = editing ? (project.name ?? "Sin título") : null;
 
+  // The top bar draws again only when what it shows changes, so it is handed the same handlers
+  // at every render; they act on the latest state.
+  const now = useRef({ save, saveAs, open });
+  now.current = { save, saveAs, open };
+  const bar = useMemo(
+    () => ({
+      volver: () => setLeftFrom(latest.current.session.project),
+      exportar: () => now.current.open("exportar"),
+      abrir: () => now.current.open("abrir"),
+      guardar: () => void now.current.save(),
+      guardarComo: () => now.current.saveAs(),
+    }),
+    [],
+  );
+
   return (
     <main className="app">
       <header>
         <TopBar
           session={session}
           nombre={nombre}
-          onVolver={editing ? () => setLeftFrom(project) : undefined}
-          onExportar={editing ? () => open("exportar") : undefined}
-          onAbrir={() => open("abrir")}
-          onGuardar={() => void save()}
-          onGuardarComo={saveAs}
+          onVolver={editing ? bar.volver : undefined}
+          onExportar={editing ? bar.exportar : undefined}
+          onAbrir={bar.abrir}
+          onGuardar={bar.guardar}
+          onGuardarComo={bar.guardarComo}
         />
         {editing && nombre !== null && (
           <DriveBannerSlot drive={session.drive} nombre={nombre} busy={session.busy} />

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { memo, useLayoutEffect, useMemo, useRef } from "react";
+import { memo, useLayoutEffect, useMemo, useRef, useState } from "react";
 import {
   CanvasSlot,
   FormatsBarSlot,
@@ -8,19 +8,31 @@ import {
   TimelineSlot,
   type EditorRegionProps,
 } from "./editorSlots";
-import type { Id } from "../../model";
+import type { Artboard, Id, Project } from "../../model";
+import type { SessionApi } from "../session";
 import { RegionBoundary } from "../kit";
+
+/** What the regions beside the canvas read of the session. */
+interface Held {
+  readonly session: SessionApi;
+  readonly project: Project;
+  readonly artboard: Artboard;
+}
 
 /**
  * The working area: sidebar, the boards column and the right-hand panel. The root screen hands
- * new handlers at each of its renders; they reach the regions through stable forwarders, so a
- * root render that changes nothing the regions show (and none does during a drag) stops here.
+ * new handlers at each of its renders; they reach the regions through stable forwarders. While
+ * the canvas holds the pointer for a drag, every step is an edit of the document that only the
+ * canvas and the right-hand panel show: the sidebar, the formats bar and the timeline keep the
+ * document as the drag found it (nothing of theirs can be clicked meanwhile) and catch up once
+ * it ends.
  */
 export function EditorScreen(props: EditorRegionProps): ReactNode {
   const latest = useRef(props);
   useLayoutEffect(() => {
     latest.current = props;
   });
+  const [held, setHeld] = useState<Held | null>(null);
   const handlers = useMemo(
     () => ({
       onZoom: (zoom: number) => latest.current.onZoom(zoom),
@@ -28,31 +40,51 @@ export function EditorScreen(props: EditorRegionProps): ReactNode {
       onSoltar: (data: DataTransfer, point: { x: number; y: number }) =>
         latest.current.onSoltar(data, point),
       onImportar: () => latest.current.onImportar(),
+      onGesture: (live: boolean) => {
+        const { session, project, artboard } = latest.current;
+        setHeld(live ? { session, project, artboard } : null);
+      },
     }),
     [],
   );
-  return <Workspace {...props} {...handlers} />;
+  return <Workspace {...props} {...handlers} held={held} />;
 }
 
-const Workspace = memo(function Workspace(props: EditorRegionProps): ReactNode {
+type WorkspaceProps = EditorRegionProps & {
+  onGesture: (live: boolean) => void;
+  held: Held | null;
+};
+
+const Workspace = memo(function Workspace({ held, ...props }: WorkspaceProps): ReactNode {
+  const beside = held ?? props;
   return (
     <div className="workspace">
       <aside className="sidebar">
-        <RegionBoundary region="el panel lateral">
-          <SidebarSlot {...props} />
-        </RegionBoundary>
+        <SidebarRegion
+          session={beside.session}
+          project={beside.project}
+          artboard={beside.artboard}
+          onImportar={props.onImportar}
+        />
       </aside>
       <section className="boards">
-        <RegionBoundary region="la barra de formatos">
-          <FormatsBarSlot {...props} />
-        </RegionBoundary>
+        <FormatsBarRegion
+          session={beside.session}
+          project={beside.project}
+          artboard={beside.artboard}
+          zoom={props.zoom}
+          onZoom={props.onZoom}
+        />
         {/* One canvas for every artboard: its graphics context outlives a change of format. */}
         <RegionBoundary region="el lienzo">
           <CanvasSlot {...props} />
         </RegionBoundary>
-        <RegionBoundary region="la línea de tiempo">
-          <TimelineSlot {...props} />
-        </RegionBoundary>
+        <TimelineRegion
+          session={beside.session}
+          project={beside.project}
+          artboard={beside.artboard}
+          clock={props.clock}
+        />
       </section>
       <aside className="panel-derecho">
         <RegionBoundary region="el panel de propiedades">
@@ -60,5 +92,36 @@ const Workspace = memo(function Workspace(props: EditorRegionProps): ReactNode {
         </RegionBoundary>
       </aside>
     </div>
+  );
+});
+
+// Each region draws again only when what it is handed changes.
+const SidebarRegion = memo(function SidebarRegion(
+  props: Pick<EditorRegionProps, "session" | "project" | "artboard" | "onImportar">,
+) {
+  return (
+    <RegionBoundary region="el panel lateral">
+      <SidebarSlot {...props} />
+    </RegionBoundary>
+  );
+});
+
+const FormatsBarRegion = memo(function FormatsBarRegion(
+  props: Pick<EditorRegionProps, "session" | "project" | "artboard" | "zoom" | "onZoom">,
+) {
+  return (
+    <RegionBoundary region="la barra de formatos">
+      <FormatsBarSlot {...props} />
+    </RegionBoundary>
+  );
+});
+
+const TimelineRegion = memo(function TimelineRegion(
+  props: Pick<EditorRegionProps, "session" | "project" | "artboard" | "clock">,
+) {
+  return (
+    <RegionBoundary region="la línea de tiempo">
+      <TimelineSlot {...props} />
+    </RegionBoundary>
   );
 });

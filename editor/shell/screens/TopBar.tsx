@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { memo } from "react";
 import type { SessionApi } from "../session";
 import { Icon } from "../kit";
 import { ProjectNameField } from "./ProjectNameField";
@@ -16,7 +17,32 @@ export interface TopBarProps {
   onGuardarComo: () => void;
 }
 
-export function TopBar({
+/** What the bar reads of the session; every other change of it (an edit's document) is none. */
+const READ = [
+  "busy",
+  "canUndo",
+  "canRedo",
+  "dirtySinceSave",
+  "drive",
+  "renameProject",
+  "create",
+  "undo",
+  "redo",
+] as const satisfies readonly (keyof SessionApi)[];
+
+function sameBar(a: TopBarProps, b: TopBarProps): boolean {
+  const keys = Object.keys(b) as (keyof TopBarProps)[];
+  return (
+    Object.keys(a).length === keys.length &&
+    keys.every((k) =>
+      k === "session"
+        ? READ.every((field) => Object.is(a.session[field], b.session[field]))
+        : Object.is(a[k], b[k]),
+    )
+  );
+}
+
+export const TopBar = memo(function TopBar({
   session,
   nombre,
   onVolver,
@@ -102,4 +128,4 @@ export function TopBar({
       </nav>
     </div>
   );
-}
+}, sameBar);

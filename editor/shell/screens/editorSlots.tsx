@@ -24,6 +24,8 @@ export interface EditorRegionProps {
   onEditText: (id: Id) => void;
   onSoltar: (data: DataTransfer, point: { x: number; y: number }) => void;
   onImportar: () => void;
+  /** A drag on the canvas begins (true) or ends (false). */
+  onGesture?: (live: boolean) => void;
 }
 
 export function SidebarSlot({
@@ -31,7 +33,7 @@ export function SidebarSlot({
   project,
   artboard,
   onImportar,
-}: EditorRegionProps): ReactNode {
+}: Pick<EditorRegionProps, "session" | "project" | "artboard" | "onImportar">): ReactNode {
   return (
     <Sidebar session={session} project={project} artboard={artboard} onImportar={onImportar} />
   );
@@ -43,7 +45,7 @@ export function FormatsBarSlot({
   artboard,
   zoom,
   onZoom,
-}: EditorRegionProps): ReactNode {
+}: Pick<EditorRegionProps, "session" | "project" | "artboard" | "zoom" | "onZoom">): ReactNode {
   return (
     <FormatsBar
       project={project}
@@ -68,6 +70,7 @@ export function CanvasSlot({
   clock,
   onEditText,
   onSoltar,
+  onGesture,
 }: EditorRegionProps): ReactNode {
   return (
     <CanvasView
@@ -78,6 +81,7 @@ export function CanvasSlot({
       onEdit={session.edit}
       onEditText={onEditText}
       onSoltar={onSoltar}
+      onGesture={onGesture}
       zoom={zoom}
       timeMs={clock.timeMs}
       playing={clock.playing}
@@ -85,7 +89,12 @@ export function CanvasSlot({
   );
 }
 
-export function TimelineSlot({ session, project, artboard, clock }: EditorRegionProps): ReactNode {
+export function TimelineSlot({
+  session,
+  project,
+  artboard,
+  clock,
+}: Pick<EditorRegionProps, "session" | "project" | "artboard" | "clock">): ReactNode {
   return (
     <Timeline
       project={project}

@@ -1,6 +1,6 @@
 // The parts of the welcome screen and the window that other subsystems draw, each under one name
 // here, with what the root screen hands it. The editor's regions are in `editorSlots.tsx`.
-import type { ReactNode } from "react";
+import { memo, type ReactNode } from "react";
 import { ReleaseSearch } from "../../import";
 import { DriveBanner, DrivePanel, DriveProjectList, DriveStatusBadge } from "../../cloud";
 import type { DriveSessionApi, SearchResult, SessionApi } from "../session";
@@ -23,7 +23,7 @@ export function DriveBadge({ drive }: { drive: DriveSessionApi }): ReactNode {
   return <DriveStatusBadge session={{ drive }} />;
 }
 
-export function DriveBannerSlot({
+export const DriveBannerSlot = memo(function DriveBannerSlot({
   drive,
   nombre,
   busy,
@@ -33,7 +33,7 @@ export function DriveBannerSlot({
   busy: boolean;
 }): ReactNode {
   return <DriveBanner drive={drive} projectName={nombre} busy={busy} />;
-}
+});
 
 export function DriveProjectsSlot({
   session,

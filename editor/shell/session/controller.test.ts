@@ -648,6 +648,23 @@ describe("the upload binding", () => {
     expect(s.controller.api.drive.status).toEqual({ kind: "synced", at: 0 });
   });
 
+  it("hands the same drive part across edits that change nothing it shows, and a new one when they do", async () => {
+    const s = await setup({ drive: fakeDrive() });
+    await created(s);
+    s.controller.api.renameProject("uno");
+    await settle();
+    const pending = s.controller.api;
+    expect(pending.drive.status).toEqual({ kind: "pending" });
+    s.controller.api.renameProject("dos");
+    await settle();
+    expect(s.controller.api).not.toBe(pending);
+    expect(s.controller.api.project?.name).toBe("dos");
+    expect(s.controller.api.drive).toBe(pending.drive);
+    s.cloud.bindings[0]!.report({ kind: "offline", since: T0, attempts: 1 });
+    expect(s.controller.api.drive).not.toBe(pending.drive);
+    expect(s.controller.api.drive.status).toEqual({ kind: "offline", since: T0, attempts: 1 });
+  });
+
   it("reads the notice again once an offline status has lasted a minute, with no new status", async () => {
     const s = await setup({ drive: fakeDrive() });
     const asked: number[] = [];

@@ -10,9 +10,9 @@ import {
   type SessionActions,
 } from "./apiMembers";
 import type { EditingHelpers, ExportHelpers, ImportHelpers } from "./deps";
-import type { CloudServices, ExportRequest } from "./ports";
+import type { CloudServices, ExportRequest, SyncNotice, SyncStatus } from "./ports";
 import { ControllerState } from "./state";
-import type { SessionApi } from "./types";
+import type { DriveSessionApi, SessionApi } from "./types";
 
 /** How long an offline status lasts before its notice turns into the persistent warning. */
 const LONG_OFFLINE_MS = 60_000;
@@ -39,6 +39,8 @@ export class SessionController {
   private readonly c: ControllerState;
   private readonly listeners = new Set<() => void>();
   private snapshot: SessionApi | null = null;
+  /** The last api handed out, kept across changes. */
+  private handedOut: SessionApi | null = null;
   /** Rebuilds the api when an offline status's notice turns into the long one. */
   private noticeTimer: unknown = null;
   private readonly actions: SessionActions;
@@ -67,9 +69,19 @@ export class SessionController {
     return () => this.listeners.delete(listener);
   }
 
-  /** The current api; a new object after every change. */
+  /**
+   * The current api; a new object after every change. Its `drive` part stays the same object
+   * while nothing it shows changes, so what draws only that (the badge, the banner) does not
+   * draw again at every edit.
+   */
   get api(): SessionApi {
-    this.snapshot ??= buildApi(this.c, this.actions, this.driveActions);
+    if (this.snapshot === null) {
+      const next = buildApi(this.c, this.actions, this.driveActions);
+      const previous = this.handedOut?.drive;
+      this.snapshot =
+        previous && sameDrive(previous, next.drive) ? { ...next, drive: previous } : next;
+      this.handedOut = this.snapshot;
+    }
     return this.snapshot;
   }
 
@@ -124,4 +136,24 @@ export class SessionController {
       : Promise.resolve();
     await Promise.all([restore, c.recents.load(ended)]);
   }
+}
+
+function sameDrive(a: DriveSessionApi, b: DriveSessionApi): boolean {
+  return (
+    a.available === b.available &&
+    a.signedIn === b.signedIn &&
+    a.cuenta === b.cuenta &&
+    sameFields(a.status, b.status) &&
+    sameFields(a.notice, b.notice)
+  );
+}
+
+/** Statuses and notices are flat records, made anew at each report of the same state. */
+function sameFields(a: SyncStatus | SyncNotice | null, b: SyncStatus | SyncNotice | null): boolean {
+  if (a === b) return true;
+  if (a === null || b === null) return false;
+  const ra = a as unknown as Record<string, unknown>;
+  const rb = b as unknown as Record<string, unknown>;
+  const keys = Object.keys(rb);
+  return Object.keys(ra).length === keys.length && keys.every((k) => Object.is(ra[k], rb[k]));
 }

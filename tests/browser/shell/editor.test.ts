@@ -331,3 +331,36 @@ it("shows a failed open in the error banner until the next action succeeds", asy
   await banner.waitFor({ state: "detached" });
   await page.close();
 });
+
+it("shows a drag's position live in the inspector, and the layers act on where it ended", async () => {
+  const { page, problems } = await openShell(shell);
+  await blankProject(page);
+  await page.getByRole("button", { name: "Añadir elemento" }).click();
+  await page.getByRole("menuitem", { name: "Rectángulo" }).click();
+  const x = page.locator(".inspector").getByLabel("X", { exact: true });
+  const before = Number(await x.inputValue());
+  const r = (await page.locator(".lienzo canvas").boundingBox())!;
+  const [cx, cy] = [r.x + r.width / 2, r.y + r.height / 2];
+  await page.mouse.move(cx, cy);
+  await page.mouse.down();
+  await page.mouse.move(cx + r.width * 0.1, cy, { steps: 4 });
+  // Still dragging: the field follows the element.
+  await expect.poll(async () => Number(await x.inputValue())).toBeGreaterThan(before + 5);
+  await page.mouse.move(cx + r.width * 0.2, cy, { steps: 4 });
+  await page.mouse.up();
+  const dragged = Number(await x.inputValue());
+  expect(dragged).toBeGreaterThan(before + 15);
+  // A panel beside the canvas edits the element as the drag left it, not as it found it.
+  await page.getByRole("button", { name: /^Bloquear / }).click();
+  await page.getByRole("button", { name: /^Desbloquear / }).waitFor();
+  expect(Number(await x.inputValue())).toBe(dragged);
+  const undo = page.getByRole("button", { name: "Deshacer" });
+  await undo.click();
+  await page.getByRole("button", { name: /^Bloquear / }).waitFor();
+  expect(Number(await x.inputValue())).toBe(dragged);
+  // The whole drag is one step.
+  await undo.click();
+  await expect.poll(async () => Number(await x.inputValue())).toBe(before);
+  expect(problems).toEqual([]);
+  await page.close();
+});
