@@ -148,7 +148,9 @@ export {
 export type { PointerContext, PointerKeys, PointerView } from "./pointer";
 export { CanvasPointer, rotateSideFor, singleFrame } from "./pointer";
 export type { EditorKey, EditorShortcutsOptions, KeyFocus } from "./shortcuts";
-export { handleEditorKey } from "./shortcuts";
+export type { EditingKeyHandler } from "./shortcuts";
+export { handleEditingKey, handleEditorKey } from "./shortcuts";
+export { handleWindowKey } from "./windowKeys";
 export { LatestDocument } from "./latestDocument";
 export { keyFocusOf, useEditorShortcuts } from "./useEditorShortcuts";
 export type { OverlayBox, SelectionOverlayProps } from "./SelectionOverlay";

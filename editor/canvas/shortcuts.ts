@@ -8,6 +8,7 @@ import { duplicateElementOp, nudgeElementOp, reorderElementOp } from "./elementO
 import { deleteElementOp, deleteElementsOp } from "./gallery";
 import { deleteGroupOp, groupOp, selectionGroup, ungroupOp } from "./groups";
 import type { LatestDocument } from "./latestDocument";
+import { handleWindowKey, keyName } from "./windowKeys";
 import { makeMergeKey } from "./mergeKey";
 import { ARROW_DIRECTIONS, NUDGE_STEP } from "./steps";
 
@@ -42,39 +43,31 @@ export interface EditorKey {
   preventDefault(): void;
 }
 
+/** The editing rules: `handleEditingKey`, handed in where its chunk has loaded. */
+export type EditingKeyHandler = (
+  event: EditorKey,
+  options: EditorShortcutsOptions,
+  latest?: LatestDocument,
+) => boolean;
+
 /** Handles one key press; answers whether a rule took it. */
 export function handleEditorKey(
   event: EditorKey,
   options: EditorShortcutsOptions,
   latest?: LatestDocument,
 ): boolean {
-  if (event.focus === "field") return false;
-  const cmd = event.ctrlKey || event.metaKey;
-  // A dialog closes on Escape and its buttons take the other keys without Cmd or Ctrl.
-  if (!cmd && event.focus === "dialog") return false;
-  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-  const { selection } = options;
+  return handleWindowKey(event, options, latest) ?? handleEditingKey(event, options, latest);
+}
 
-  if (cmd && key === "s") {
-    event.preventDefault();
-    void (event.shiftKey ? options.saveAs() : options.save());
-    return true;
-  }
-  if (cmd && key === "z") {
-    event.preventDefault();
-    latest?.forget();
-    void (event.shiftKey ? options.redo() : options.undo());
-    return true;
-  }
-  if (key === "Escape") {
-    options.select(null);
-    return true;
-  }
-  if (key === " " && !cmd) {
-    event.preventDefault();
-    options.togglePlay();
-    return true;
-  }
+/** The rules that edit the open project's elements, for a key `handleWindowKey` left. */
+export function handleEditingKey(
+  event: EditorKey,
+  options: EditorShortcutsOptions,
+  latest?: LatestDocument,
+): boolean {
+  const cmd = event.ctrlKey || event.metaKey;
+  const key = keyName(event);
+  const { selection } = options;
   if (options.project === null || options.artboard === null) return false;
   // Edits are built from the newest document, the keyboard's own edits still on their way
   // included, so that key repeats never build the same step twice.

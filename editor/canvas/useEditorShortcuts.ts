@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef } from "react";
-import type { EditorShortcutsOptions, KeyFocus } from "./shortcuts";
-import { handleEditorKey } from "./shortcuts";
+import type { EditingKeyHandler, EditorShortcutsOptions, KeyFocus } from "./shortcuts";
 import { LatestDocument } from "./latestDocument";
+import { handleWindowKey } from "./windowKeys";
 
 // Form controls keep every key; a button or link does not, so the shortcuts work after a click
 // on a panel's button.
@@ -17,28 +17,32 @@ export function keyFocusOf(target: EventTarget | null): KeyFocus {
   return "none";
 }
 
-/** Installs the editor's keyboard handler on the window for as long as the caller is mounted. */
-export function useEditorShortcuts(options: EditorShortcutsOptions): void {
-  const latest = useRef(options);
+/**
+ * Installs the editor's keyboard handler on the window for as long as the caller is mounted;
+ * the editing rules take part once they are handed in (`handleEditingKey`).
+ */
+export function useEditorShortcuts(
+  options: EditorShortcutsOptions,
+  editingKeys: EditingKeyHandler | null,
+): void {
+  const latest = useRef({ options, editingKeys });
   useLayoutEffect(() => {
-    latest.current = options;
+    latest.current = { options, editingKeys };
   });
   useEffect(() => {
     const documents = new LatestDocument();
     const onKey = (event: KeyboardEvent) => {
       if (event.defaultPrevented || event.isComposing) return;
-      handleEditorKey(
-        {
-          key: event.key,
-          shiftKey: event.shiftKey,
-          ctrlKey: event.ctrlKey,
-          metaKey: event.metaKey,
-          focus: keyFocusOf(event.target),
-          preventDefault: () => event.preventDefault(),
-        },
-        latest.current,
-        documents,
-      );
+      const key = {
+        key: event.key,
+        shiftKey: event.shiftKey,
+        ctrlKey: event.ctrlKey,
+        metaKey: event.metaKey,
+        focus: keyFocusOf(event.target),
+        preventDefault: () => event.preventDefault(),
+      };
+      const { options: current, editingKeys: editing } = latest.current;
+      if (handleWindowKey(key, current, documents) === null) editing?.(key, current, documents);
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);

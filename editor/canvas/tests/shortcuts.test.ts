@@ -3,6 +3,7 @@ import { applyOperation, findElement, operationLabel } from "../../model";
 import { LatestDocument } from "../latestDocument";
 import type { EditorKey, EditorShortcutsOptions, KeyFocus } from "../shortcuts";
 import { handleEditorKey } from "../shortcuts";
+import { handleWindowKey } from "../windowKeys";
 import { box, doc, group, rounded, shape } from "./fixtures";
 
 interface Call {
@@ -10,7 +11,17 @@ interface Call {
   readonly args: unknown[];
 }
 
-function setup(project: Project | null, selection: Id[] = []) {
+type KeyHandler = (event: EditorKey, options: EditorShortcutsOptions) => boolean;
+
+/** The window's handler before the editor's chunk has brought the editing rules. */
+const withoutEditingRules: KeyHandler = (event, options) =>
+  handleWindowKey(event, options) ?? false;
+
+function setup(
+  project: Project | null,
+  selection: Id[] = [],
+  handle: KeyHandler = handleEditorKey,
+) {
   const calls: Call[] = [];
   const log =
     (name: string) =>
@@ -32,7 +43,7 @@ function setup(project: Project | null, selection: Id[] = []) {
   };
   const press = (key: string, mods: Partial<EditorKey> = {}, focus: KeyFocus = "none") => {
     let prevented = false;
-    const handled = handleEditorKey(
+    const handled = handle(
       {
         key,
         shiftKey: false,
@@ -71,6 +82,32 @@ describe("keyboard shortcuts", () => {
     const { press, calls } = setup(null);
     press(key, mods);
     expect(calls.map((c) => c.name)).toEqual([name]);
+  });
+
+  it("saves, undoes, plays and clears the selection before the editing rules have loaded, and leaves the editing keys alone", () => {
+    const { press, calls } = setup(card(), ["a"], withoutEditingRules);
+    for (const [key, mods, name] of [
+      ["s", { ctrlKey: true }, "save"],
+      ["z", { ctrlKey: true }, "undo"],
+      [" ", {}, "togglePlay"],
+      ["Escape", {}, "select"],
+    ] as const) {
+      calls.length = 0;
+      expect(press(key, mods)).toEqual({ handled: true, prevented: name !== "select" });
+      expect(calls.map((c) => c.name)).toEqual([name]);
+    }
+    calls.length = 0;
+    for (const [key, mods] of [
+      ["Delete", {}],
+      ["ArrowRight", {}],
+      ["a", { ctrlKey: true }],
+      ["d", { ctrlKey: true }],
+      ["g", { ctrlKey: true }],
+      ["]", {}],
+    ] as const) {
+      expect(press(key, mods)).toEqual({ handled: false, prevented: false });
+    }
+    expect(calls).toEqual([]);
   });
 
   it("leaves every key to a field, Cmd + S and Cmd + Z included", () => {

@@ -29,7 +29,6 @@ import { SaveDestinationDialog } from "./SaveDestinationDialog";
 import { ShortcutsSheet } from "./ShortcutsSheet";
 import type * as EditorChunk from "./editorChunk";
 import { DriveBannerSlot } from "./slots";
-import { galleryDropOp } from "./galleryDrop";
 import { desktopSessionOptions } from "./startup";
 import { TopBar } from "./TopBar";
 import { WelcomeScreen } from "./WelcomeScreen";
@@ -225,19 +224,22 @@ export function App(): ReactNode {
   // The top bar and the workspace change together, once the editor's chunk is in.
   const editing = screen.kind === "editor" && project !== null && editor !== null;
 
-  useEditorShortcuts({
-    project: editing ? project : null,
-    artboard,
-    selection: session.selection,
-    select: session.select,
-    onSelection: session.setSelection,
-    edit: session.edit,
-    undo: session.undo,
-    redo: session.redo,
-    save,
-    saveAs,
-    togglePlay: clock.toggle,
-  });
+  useEditorShortcuts(
+    {
+      project: editing ? project : null,
+      artboard,
+      selection: session.selection,
+      select: session.select,
+      onSelection: session.setSelection,
+      edit: session.edit,
+      undo: session.undo,
+      redo: session.redo,
+      save,
+      saveAs,
+      togglePlay: clock.toggle,
+    },
+    editor?.handleEditingKey ?? null,
+  );
 
   const onEditText = (id: Id) => {
     session.select(id);
@@ -245,8 +247,8 @@ export function App(): ReactNode {
   };
 
   const onSoltar = (data: DataTransfer, point: { x: number; y: number }) => {
-    if (!project) return;
-    const made = galleryDropOp(project, data, point);
+    if (!project || !editor) return;
+    const made = editor.galleryDropOp(project, data, point);
     if (!made) return;
     void session.edit(made.op).then(() => latest.current.session.select(made.id));
   };

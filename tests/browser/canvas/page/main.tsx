@@ -20,6 +20,7 @@ import {
   addElementOp,
   artboardAspect,
   createImageElement,
+  handleEditingKey,
   useEditorShortcuts,
 } from "../../../../editor/canvas";
 
@@ -113,21 +114,24 @@ function Page() {
     drops: drops.current,
   });
 
-  useEditorShortcuts({
-    project,
-    artboard,
-    selection,
-    select: (id) => setSelection(id === null ? [] : [id]),
-    onSelection: setSelection,
-    edit,
-    undo: () => {},
-    redo: () => {},
-    save: () => {},
-    saveAs: () => {},
-    togglePlay: () => {
-      doc.current.plays++;
+  useEditorShortcuts(
+    {
+      project,
+      artboard,
+      selection,
+      select: (id) => setSelection(id === null ? [] : [id]),
+      onSelection: setSelection,
+      edit,
+      undo: () => {},
+      redo: () => {},
+      save: () => {},
+      saveAs: () => {},
+      togglePlay: () => {
+        doc.current.plays++;
+      },
     },
-  });
+    handleEditingKey,
+  );
 
   // An image file dropped on the canvas is added centred on the drop point.
   const onSoltar = async (data: DataTransfer, point: Point) => {
