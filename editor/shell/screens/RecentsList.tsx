@@ -8,6 +8,8 @@ import { ProjectThumbnail } from "./ProjectThumbnail";
 
 export interface RecentsListProps {
   recents: readonly RecentEntry[];
+  /** The stored list is still being read: nothing is said about it yet. */
+  cargando?: boolean;
   inventario: ReadonlyMap<string, InventoryEntry>;
   busy: boolean;
   onOpen: (entry: RecentEntry) => void;
@@ -21,6 +23,7 @@ export interface RecentsListProps {
  */
 export const RecentsList = memo(function RecentsList({
   recents,
+  cargando = false,
   inventario,
   busy,
   onOpen,
@@ -38,9 +41,9 @@ export const RecentsList = memo(function RecentsList({
     if (yes) onForget(entry.projectId);
   };
   return (
-    <section className="md-card recientes">
+    <section className="md-card recientes" aria-busy={cargando}>
       <h2>Recientes</h2>
-      {recents.length === 0 ? (
+      {cargando ? null : recents.length === 0 ? (
         <EmptyState
           titulo="Todavía nada"
           detalle="Los proyectos que abras aparecerán aquí para volver a ellos de un clic."

@@ -121,6 +121,7 @@ export function WelcomeScreen({
       <section className="continuar">
         <RecentsList
           recents={recents}
+          cargando={!shown}
           inventario={byId}
           busy={session.busy}
           onOpen={onOpen}

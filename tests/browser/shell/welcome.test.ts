@@ -113,7 +113,7 @@ it("shows the welcome screen's texts in order, with the recent projects and thei
   await page.close();
 });
 
-it("shows the recent rows only with their copies, all in one change of the page", async () => {
+it("shows the recent rows only with their copies, all in one change of the page, never empty before", async () => {
   const page = await shell.context.newPage();
   // Every change of the list as the page makes it: how many rows, how many of them with copies.
   await page.addInitScript(() => {
@@ -122,7 +122,10 @@ it("shows the recent rows only with their copies, all in one change of the page"
     new MutationObserver(() => {
       const rows = [...document.querySelectorAll(".recientes li")];
       const copied = rows.filter((row) => row.querySelector(".donde")).length;
-      const last = `${rows.length}/${copied}`;
+      // The empty state, shown while the list is still being read, would tell a user with
+      // projects that there are none.
+      const empty = document.querySelector(".recientes")?.textContent?.includes("Todavía nada");
+      const last = `${rows.length}/${copied}${empty ? " vacía" : ""}`;
       if (seen.at(-1) !== last) seen.push(last);
     }).observe(document, { childList: true, subtree: true });
   });
