@@ -1,7 +1,7 @@
 // The editor's keyboard shortcuts as a plain function of one key press, so that it can be
 // tested without a window. `useEditorShortcuts` installs it.
 import type { MergeKey } from "../history";
-import type { Artboard, Id, Operation, Project } from "../model";
+import type { Operation } from "../model";
 import { findElement } from "../model";
 import { nudgeElementsOp } from "./arrange";
 import { duplicateElementOp, nudgeElementOp, reorderElementOp } from "./elementOps";
@@ -9,46 +9,11 @@ import { deleteElementOp, deleteElementsOp } from "./gallery";
 import { deleteGroupOp, groupOp, selectionGroup, ungroupOp } from "./groups";
 import type { LatestDocument } from "./latestDocument";
 import { handleWindowKey, keyName } from "./windowKeys";
+import type { EditorKey, EditorShortcutsOptions } from "./windowKeys";
 import { makeMergeKey } from "./mergeKey";
 import { ARROW_DIRECTIONS, NUDGE_STEP } from "./steps";
 
-export interface EditorShortcutsOptions {
-  readonly project: Project | null;
-  readonly artboard: Artboard | null;
-  readonly selection: readonly Id[];
-  select(id: Id | null): void;
-  onSelection(ids: readonly Id[]): void;
-  edit(op: Operation, mergeKey?: MergeKey): unknown;
-  undo(): unknown;
-  redo(): unknown;
-  save(): unknown;
-  saveAs(): unknown;
-  togglePlay(): void;
-}
-
-/** Where the key press lands, as far as the shortcuts care. */
-export type KeyFocus =
-  /** A form control (field, slider, check box, list, editable text): every key is its own. */
-  | "field"
-  /** Anything inside a modal dialog, over the canvas: keys without Cmd or Ctrl are its own. */
-  | "dialog"
-  | "none";
-
-export interface EditorKey {
-  readonly key: string;
-  readonly shiftKey: boolean;
-  readonly ctrlKey: boolean;
-  readonly metaKey: boolean;
-  readonly focus: KeyFocus;
-  preventDefault(): void;
-}
-
-/** The editing rules: `handleEditingKey`, handed in where its chunk has loaded. */
-export type EditingKeyHandler = (
-  event: EditorKey,
-  options: EditorShortcutsOptions,
-  latest?: LatestDocument,
-) => boolean;
+export type { EditingKeyHandler, EditorKey, EditorShortcutsOptions, KeyFocus } from "./windowKeys";
 
 /** Handles one key press; answers whether a rule took it. */
 export function handleEditorKey(

@@ -1,8 +1,47 @@
 // The shortcuts that hold on every screen: saving, undo and redo, Escape and playback. The
 // editing rules live beside the operations they build, so the welcome screen's first script
 // goes without them.
+import type { MergeKey } from "../history";
+import type { Artboard, Id, Operation, Project } from "../model";
 import type { LatestDocument } from "./latestDocument";
-import type { EditorKey, EditorShortcutsOptions } from "./shortcuts";
+
+export interface EditorShortcutsOptions {
+  readonly project: Project | null;
+  readonly artboard: Artboard | null;
+  readonly selection: readonly Id[];
+  select(id: Id | null): void;
+  onSelection(ids: readonly Id[]): void;
+  edit(op: Operation, mergeKey?: MergeKey): unknown;
+  undo(): unknown;
+  redo(): unknown;
+  save(): unknown;
+  saveAs(): unknown;
+  togglePlay(): void;
+}
+
+/** Where the key press lands, as far as the shortcuts care. */
+export type KeyFocus =
+  /** A form control (field, slider, check box, list, editable text): every key is its own. */
+  | "field"
+  /** Anything inside a modal dialog, over the canvas: keys without Cmd or Ctrl are its own. */
+  | "dialog"
+  | "none";
+
+export interface EditorKey {
+  readonly key: string;
+  readonly shiftKey: boolean;
+  readonly ctrlKey: boolean;
+  readonly metaKey: boolean;
+  readonly focus: KeyFocus;
+  preventDefault(): void;
+}
+
+/** The editing rules: `handleEditingKey`, handed in where its chunk has loaded. */
+export type EditingKeyHandler = (
+  event: EditorKey,
+  options: EditorShortcutsOptions,
+  latest?: LatestDocument,
+) => boolean;
 
 /** The key as the rules compare it: letters in lower case. */
 export const keyName = (event: EditorKey): string =>
