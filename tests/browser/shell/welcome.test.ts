@@ -305,11 +305,12 @@ it("fetches the editor's own chunk and the graphics runtime once the welcome scr
       asset.source,
     );
   }
-  // Neither the chunk nor the module was asked for before the list was painted with its copies
-  // (the faces were, by the interface itself).
+  // Neither the chunk nor the module was asked for before the list was in the page with its
+  // copies (the faces were, by the interface itself). They wait for its frame too, but not for a
+  // frame that comes late on a busy machine, so the frame is no fixed mark.
   const [shownAt, firstAsked] = await page.evaluate(
     (sources) => [
-      window.__ready!,
+      window.__listed!,
       Math.min(
         ...performance
           .getEntriesByType("resource")

@@ -79,6 +79,8 @@ declare global {
     __seedStart: number;
     /** When the welcome screen showed its filled project list, or the reference its frame. */
     __ready?: number;
+    /** When the filled project list came into the page, before its frame. */
+    __listed?: number;
   }
 }
 
@@ -143,6 +145,7 @@ function watchWelcome(count: number): void {
   const check = () => {
     const rows = document.querySelectorAll(".recientes li");
     if (rows.length < count || !document.querySelector(".recientes .donde")) return false;
+    window.__listed ??= performance.now();
     void frame().then(() => {
       window.__ready ??= performance.now();
     });
