@@ -49,31 +49,16 @@ export function startLiveLoop(
 
   const start = (runtime: GraphicsRuntime) => {
     if (stopped) return;
-    const { ck, fontMgr } = runtime;
     const first = read();
     resizeCanvas(canvas, first.width, first.height);
     const made = makeCanvasSurface(runtime, canvas);
     if (made === null) throw new Error(SURFACE_FAILURE);
     surface = made;
-    // A software surface redraws unchanged images and gradients on the CPU every frame: keep
-    // their finished pixels. The GPU redraws them cheaply.
-    const cacheResults = !made.gpu;
     const paintFrame = () => {
       frame = 0;
       if (stopped) return;
       try {
-        const { project, artboard, timeMs, width, height } = read();
-        if (canvas.width !== width || canvas.height !== height || made.stale) {
-          resizeCanvas(canvas, width, height);
-          if (!made.resize()) throw new Error(SURFACE_FAILURE);
-        }
-        const painter = new SkiaPainter(ck, made.surface.getCanvas(), width, height, {
-          images: sharedImageStore,
-          fontMgr,
-          cacheResults,
-        });
-        paintArtboard(project, artboard, painter, { timeMs });
-        made.surface.flush();
+        paintInto(runtime, canvas, made, read(), sharedImageStore);
       } catch (error) {
         // A failing frame would fail again on the next one: stop asking for frames.
         fail(error);
@@ -118,27 +103,34 @@ export function detachedCanvas(runtime: GraphicsRuntime): DetachedCanvas | null 
   const pixel = new Uint8Array(4);
   return {
     paint(frame, images) {
-      if (canvas.width !== frame.width || canvas.height !== frame.height) {
-        resizeCanvas(canvas, frame.width, frame.height);
-        if (!made.resize()) throw new Error(SURFACE_FAILURE);
-      }
-      const painter = new SkiaPainter(
-        runtime.ck,
-        made.surface.getCanvas(),
-        frame.width,
-        frame.height,
-        {
-          images,
-          fontMgr: runtime.fontMgr,
-          cacheResults: !made.gpu,
-        },
-      );
-      paintArtboard(frame.project, frame.artboard, painter, { timeMs: frame.timeMs });
-      made.surface.flush();
+      paintInto(runtime, canvas, made, frame, images);
       gl?.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
     },
     release: () => made.release(),
   };
+}
+
+/** One frame into the canvas's surface, on a new surface first when the canvas's size changed. */
+function paintInto(
+  { ck, fontMgr }: GraphicsRuntime,
+  canvas: HTMLCanvasElement,
+  made: CanvasSurface,
+  { project, artboard, timeMs, width, height }: LiveFrame,
+  images: ImageStore,
+): void {
+  if (canvas.width !== width || canvas.height !== height || made.stale) {
+    resizeCanvas(canvas, width, height);
+    if (!made.resize()) throw new Error(SURFACE_FAILURE);
+  }
+  // A software surface redraws unchanged images and gradients on the CPU every frame: keep
+  // their finished pixels. The GPU redraws them cheaply.
+  const painter = new SkiaPainter(ck, made.surface.getCanvas(), width, height, {
+    images,
+    fontMgr,
+    cacheResults: !made.gpu,
+  });
+  paintArtboard(project, artboard, painter, { timeMs });
+  made.surface.flush();
 }
 
 // Resizing a canvas clears it, so only when the size really changes.
