@@ -95,33 +95,17 @@ const Workspace = memo(function Workspace({ held, ...props }: WorkspaceProps): R
   );
 });
 
-// Each region draws again only when what it is handed changes.
-const SidebarRegion = memo(function SidebarRegion(
-  props: Pick<EditorRegionProps, "session" | "project" | "artboard" | "onImportar">,
-) {
-  return (
-    <RegionBoundary region="el panel lateral">
-      <SidebarSlot {...props} />
-    </RegionBoundary>
-  );
-});
+/** A region beside the canvas under its own boundary; it draws again only when its props change. */
+function region<P extends object>(name: string, Slot: (props: P) => ReactNode) {
+  return memo(function Region(props: P) {
+    return (
+      <RegionBoundary region={name}>
+        <Slot {...props} />
+      </RegionBoundary>
+    );
+  });
+}
 
-const FormatsBarRegion = memo(function FormatsBarRegion(
-  props: Pick<EditorRegionProps, "session" | "project" | "artboard" | "zoom" | "onZoom">,
-) {
-  return (
-    <RegionBoundary region="la barra de formatos">
-      <FormatsBarSlot {...props} />
-    </RegionBoundary>
-  );
-});
-
-const TimelineRegion = memo(function TimelineRegion(
-  props: Pick<EditorRegionProps, "session" | "project" | "artboard" | "clock">,
-) {
-  return (
-    <RegionBoundary region="la línea de tiempo">
-      <TimelineSlot {...props} />
-    </RegionBoundary>
-  );
-});
+const SidebarRegion = region("el panel lateral", SidebarSlot);
+const FormatsBarRegion = region("la barra de formatos", FormatsBarSlot);
+const TimelineRegion = region("la línea de tiempo", TimelineSlot);

@@ -6,17 +6,6 @@ import { ProjectNameField } from "./ProjectNameField";
 import { SaveButton } from "./SaveButton";
 import { DriveBadge } from "./slots";
 
-export interface TopBarProps {
-  session: SessionApi;
-  /** The name to show, or null when no project is being edited. */
-  nombre: string | null;
-  onVolver?: () => void;
-  onExportar?: () => void;
-  onAbrir: () => void;
-  onGuardar: () => void;
-  onGuardarComo: () => void;
-}
-
 /** What the bar reads of the session; every other change of it (an edit's document) is none. */
 const READ = [
   "busy",
@@ -29,6 +18,18 @@ const READ = [
   "undo",
   "redo",
 ] as const satisfies readonly (keyof SessionApi)[];
+
+export interface TopBarProps {
+  /** Only what `READ` names, so the bar cannot read a field its comparison leaves out. */
+  session: Pick<SessionApi, (typeof READ)[number]>;
+  /** The name to show, or null when no project is being edited. */
+  nombre: string | null;
+  onVolver?: () => void;
+  onExportar?: () => void;
+  onAbrir: () => void;
+  onGuardar: () => void;
+  onGuardarComo: () => void;
+}
 
 function sameBar(a: TopBarProps, b: TopBarProps): boolean {
   const keys = Object.keys(b) as (keyof TopBarProps)[];
