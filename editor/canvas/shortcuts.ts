@@ -8,7 +8,7 @@ import { duplicateElementOp, nudgeElementOp, reorderElementOp } from "./elementO
 import { deleteElementOp, deleteElementsOp } from "./gallery";
 import { deleteGroupOp, groupOp, selectionGroup, ungroupOp } from "./groups";
 import type { LatestDocument } from "./latestDocument";
-import { handleWindowKey, keyName } from "./windowKeys";
+import { handleKey, keyName } from "./windowKeys";
 import type { EditorKey, EditorShortcutsOptions } from "./windowKeys";
 import { makeMergeKey } from "./mergeKey";
 import { ARROW_DIRECTIONS, NUDGE_STEP } from "./steps";
@@ -21,7 +21,7 @@ export function handleEditorKey(
   options: EditorShortcutsOptions,
   latest?: LatestDocument,
 ): boolean {
-  return handleWindowKey(event, options, latest) ?? handleEditingKey(event, options, latest);
+  return handleKey(event, options, handleEditingKey, latest);
 }
 
 /** The rules that edit the open project's elements, for a key `handleWindowKey` left. */

@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef } from "react";
 import type { EditingKeyHandler, EditorShortcutsOptions, KeyFocus } from "./shortcuts";
 import { LatestDocument } from "./latestDocument";
-import { handleWindowKey } from "./windowKeys";
+import { handleKey } from "./windowKeys";
 
 // Form controls keep every key; a button or link does not, so the shortcuts work after a click
 // on a panel's button.
@@ -41,8 +41,7 @@ export function useEditorShortcuts(
         focus: keyFocusOf(event.target),
         preventDefault: () => event.preventDefault(),
       };
-      const { options: current, editingKeys: editing } = latest.current;
-      if (handleWindowKey(key, current, documents) === null) editing?.(key, current, documents);
+      handleKey(key, latest.current.options, latest.current.editingKeys, documents);
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);

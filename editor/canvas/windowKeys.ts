@@ -84,3 +84,13 @@ export function handleWindowKey(
   }
   return null;
 }
+
+/** One key press: the keys of every screen first, then the editing rules once they are handed in. */
+export function handleKey(
+  event: EditorKey,
+  options: EditorShortcutsOptions,
+  editingKeys: EditingKeyHandler | null,
+  latest?: LatestDocument,
+): boolean {
+  return handleWindowKey(event, options, latest) ?? editingKeys?.(event, options, latest) ?? false;
+}
