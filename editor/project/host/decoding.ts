@@ -20,16 +20,23 @@ export function decodeCoverWith(ck: CanvasKit, bytes: Uint8Array): CoverPixels |
   const decoded = decodeWith(ck, bytes);
   if (!decoded) return null;
   const { image, width, height } = decoded;
-  const pixels = image.readPixels(0, 0, {
+  const info = {
     width,
     height,
     colorType: ck.ColorType.RGBA_8888,
     alphaType: ck.AlphaType.Unpremul,
     colorSpace: ck.ColorSpace.SRGB,
-  });
-  if (!(pixels instanceof Uint8Array)) {
-    image.delete();
-    return null;
-  }
-  return { width, height, pixels, handle: image };
+  };
+  const readPixels = <T>(read: (pixels: Uint8Array) => T): T | null => {
+    // Into the library's own heap: a fresh array of this size costs more than the decoding.
+    const buffer = ck.Malloc(Uint8Array, width * height * 4);
+    try {
+      return image.readPixels(0, 0, info, buffer, width * 4)
+        ? read(buffer.toTypedArray() as Uint8Array)
+        : null;
+    } finally {
+      ck.Free(buffer);
+    }
+  };
+  return { width, height, readPixels, handle: image };
 }

@@ -204,9 +204,8 @@ describe("DesktopHost with the graphics library", () => {
     const { host } = await setup();
     const port = await host.importPort();
     const cover = port.decodeImage(png)!;
-    expect([cover.width, cover.height, ...cover.pixels.subarray(0, 4)]).toEqual([
-      2, 1, 255, 0, 0, 128,
-    ]);
+    const first = cover.readPixels((pixels) => [...pixels.subarray(0, 4)]);
+    expect([cover.width, cover.height, ...first!]).toEqual([2, 1, 255, 0, 0, 128]);
     expect(port.decodeImage(enc("x"))).toBeNull();
   });
 });
