@@ -40,9 +40,7 @@ export async function importCover(
   if (!image) throw new Error("La portada descargada no se pudo decodificar");
   let style: CoverStyle;
   try {
-    const palette = image.readPixels(extractPalette);
-    if (palette === null) throw new Error("La portada descargada no se pudo decodificar");
-    style = styleFromPalette(palette);
+    style = styleFromPalette(extractPalette(image.pixels));
   } catch (error) {
     // The decoded image would otherwise leak: nobody else holds it yet.
     image.handle.delete();

@@ -3,7 +3,7 @@ import type { CoverImportPort, CoverPixels } from "../../project";
 import { importCover } from "../index";
 import { song } from "./fixtures";
 
-function fakePort(pixels: Uint8Array | "unreadable" | null, fail?: string) {
+function fakePort(pixels: Uint8Array | null, fail?: string) {
   const asked: string[] = [];
   const deleted: number[] = [];
   const port: CoverImportPort = {
@@ -15,9 +15,7 @@ function fakePort(pixels: Uint8Array | "unreadable" | null, fail?: string) {
     decodeImage(): CoverPixels | null {
       if (!pixels) return null;
       const handle = { delete: () => deleted.push(1) } as unknown as Image;
-      const readPixels = <T>(read: (p: Uint8Array) => T) =>
-        pixels === "unreadable" ? null : read(pixels);
-      return { width: 2, height: 1, readPixels, handle };
+      return { width: 2, height: 1, pixels, handle };
     },
   };
   return { port, asked, deleted };
@@ -102,14 +100,6 @@ describe("importCover", () => {
       "undecodable bytes",
       itunesSong,
       null,
-      undefined,
-      "La portada descargada no se pudo decodificar",
-      1,
-    ],
-    [
-      "a decoded cover whose pixels cannot be read",
-      itunesSong,
-      "unreadable" as const,
       undefined,
       "La portada descargada no se pudo decodificar",
       1,

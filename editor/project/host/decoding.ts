@@ -27,16 +27,14 @@ export function decodeCoverWith(ck: CanvasKit, bytes: Uint8Array): CoverPixels |
     alphaType: ck.AlphaType.Unpremul,
     colorSpace: ck.ColorSpace.SRGB,
   };
-  const readPixels = <T>(read: (pixels: Uint8Array) => T): T | null => {
-    // Into the library's own heap: a fresh array of this size costs more than the decoding.
-    const buffer = ck.Malloc(Uint8Array, width * height * 4);
-    try {
-      return image.readPixels(0, 0, info, buffer, width * 4)
-        ? read(buffer.toTypedArray() as Uint8Array)
-        : null;
-    } finally {
-      ck.Free(buffer);
-    }
-  };
-  return { width, height, readPixels, handle: image };
+  // Read into the library's own heap and handed out as a view: a fresh array of this size costs
+  // more than the decoding. The view is let go once the task that decoded the image is done.
+  const buffer = ck.Malloc(Uint8Array, width * height * 4);
+  if (!image.readPixels(0, 0, info, buffer, width * 4)) {
+    ck.Free(buffer);
+    image.delete();
+    return null;
+  }
+  setTimeout(() => ck.Free(buffer), 0);
+  return { width, height, pixels: buffer.toTypedArray() as Uint8Array, handle: image };
 }

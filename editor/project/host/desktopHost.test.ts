@@ -204,9 +204,35 @@ describe("DesktopHost with the graphics library", () => {
     const { host } = await setup();
     const port = await host.importPort();
     const cover = port.decodeImage(png)!;
-    const first = cover.readPixels((pixels) => [...pixels.subarray(0, 4)]);
-    expect([cover.width, cover.height, ...first!]).toEqual([2, 1, 255, 0, 0, 128]);
+    expect([cover.width, cover.height, ...cover.pixels.subarray(0, 4)]).toEqual([
+      2, 1, 255, 0, 0, 128,
+    ]);
     expect(port.decodeImage(enc("x"))).toBeNull();
+  });
+
+  it("lets a cover's pixels go once the task that decoded it is done", async () => {
+    const { ck } = await loadSkia();
+    const surface = ck.MakeSurface(1024, 1024)!;
+    surface.getCanvas().clear(ck.Color(20, 40, 160, 1));
+    const png = surface.makeImageSnapshot().encodeToBytes()!;
+    surface.dispose();
+    const port = await (await setup()).host.importPort();
+    const heap = () => (ck as unknown as { HEAPU8: Uint8Array }).HEAPU8.length;
+    const decodeOnce = () => {
+      const cover = port.decodeImage(png)!;
+      const first = [...cover.pixels.subarray(0, 4)];
+      cover.handle.delete();
+      return first;
+    };
+    decodeOnce();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const before = heap();
+    // Each cover's pixels take 4 MiB: kept, forty of them would take 160 MiB of it.
+    for (let i = 0; i < 40; i++) {
+      expect(decodeOnce()).toEqual([20, 40, 160, 255]);
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    expect(heap() - before).toBeLessThan(16 * 1024 * 1024);
   });
 });
 

@@ -18,11 +18,11 @@ export interface CoverPixels {
   width: number;
   height: number;
   /**
-   * Calls `read` with the pixels, 8-bit RGBA row by row, not premultiplied, sRGB; null when they
-   * cannot be read. The array is valid only during the call: it lies in the graphics library's
-   * memory, which saves a copy of a cover's tens of MiB.
+   * 8-bit RGBA per pixel, row by row, not premultiplied, sRGB. Valid until the end of the task
+   * that decoded the image: it lies in the graphics library's memory, which saves a copy of a
+   * cover's tens of MiB.
    */
-  readPixels<T>(read: (pixels: Uint8Array) => T): T | null;
+  pixels: Uint8Array;
   /** The decoded image itself, for the image store. */
   handle: Image;
 }

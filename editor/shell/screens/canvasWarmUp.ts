@@ -50,9 +50,7 @@ export async function warmUpCanvas(wanted: () => boolean): Promise<void> {
     if (cover === null) return;
     const image = cover.handle;
     release = () => image.delete();
-    const palette = cover.readPixels(extractPalette);
-    if (palette === null) return;
-    const style = styleFromPalette(palette);
+    const style = styleFromPalette(extractPalette(cover.pixels));
     const asset: Asset = {
       id: newId(),
       path: "assets/portada.jpg",

@@ -745,12 +745,7 @@ describe("release import", () => {
         if (fail) throw new Error(fail);
         return enc("JPEG");
       },
-      decodeImage: () => ({
-        width: side,
-        height: side,
-        readPixels: (read) => read(pixels),
-        handle: {} as never,
-      }),
+      decodeImage: () => ({ width: side, height: side, pixels, handle: {} as never }),
     };
   }
 
