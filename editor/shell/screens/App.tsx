@@ -55,17 +55,19 @@ const FRAME_WAIT_MS = 100;
  * The editor's chunk, fetched once the welcome screen shows its list (`welcomeShown`) and that
  * frame is painted, or at once when a project needs it; null until it is in. A failed fetch is
  * thrown once a project needs the editor. With the chunk and the graphics runtime in, the live
- * canvas is warmed up while no project is open.
+ * canvas is warmed up while no project is open, and held while one is being opened.
  */
-function useEditorParts(needed: boolean, welcomeShown: boolean): EditorParts | null {
+function useEditorParts(needed: boolean, welcomeShown: boolean, busy: boolean): EditorParts | null {
   const [parts, setParts] = useState<EditorParts | null>(null);
   const [failure, setFailure] = useState<{ error: unknown } | null>(null);
   const [due, setDue] = useState(false);
   const [started, setStarted] = useState(false);
   if (!started && (needed || welcomeShown || due)) setStarted(true);
   const projectOpen = useRef(needed);
+  const working = useRef(busy);
   useLayoutEffect(() => {
     projectOpen.current = needed;
+    working.current = busy;
   });
   // A welcome screen whose list never comes does not keep the editor away for good.
   useEffect(() => {
@@ -90,7 +92,11 @@ function useEditorParts(needed: boolean, welcomeShown: boolean): EditorParts | n
       // runtime and shown where a canvas needs it.
       const runtime = loadSkia();
       Promise.all([editor, runtime]).then(
-        ([loaded]) => void loaded.warmUpCanvas(() => !projectOpen.current),
+        ([loaded]) =>
+          void loaded.warmUpCanvas(
+            () => !projectOpen.current,
+            () => working.current,
+          ),
         () => undefined,
       );
     };
@@ -220,7 +226,7 @@ export function App(): ReactNode {
 
   const [welcomeShown, setWelcomeShown] = useState(false);
   const onWelcomeShown = useCallback(() => setWelcomeShown(true), []);
-  const editor = useEditorParts(project !== null, welcomeShown);
+  const editor = useEditorParts(project !== null, welcomeShown, session.busy);
   // The top bar and the workspace change together, once the editor's chunk is in.
   const editing = screen.kind === "editor" && project !== null && editor !== null;
 

@@ -23,9 +23,13 @@ const INPUT_EVENTS = ["pointerdown", "keydown", "wheel"] as const;
 /**
  * Paints each template's card into a canvas outside the page, a part at a time (the background,
  * then each element on its own), each part in its own task once the page has been idle for a
- * while; stops as soon as `wanted` says no (a project was opened). Never throws.
+ * while and `held` says no (no project is being opened, made or imported: its steps would wait
+ * for the part); stops as soon as `wanted` says no (a project was opened). Never throws.
  */
-export async function warmUpCanvas(wanted: () => boolean): Promise<void> {
+export async function warmUpCanvas(
+  wanted: () => boolean,
+  held: () => boolean = () => false,
+): Promise<void> {
   let lastInput = -Infinity;
   const onInput = () => {
     lastInput = performance.now();
@@ -34,10 +38,14 @@ export async function warmUpCanvas(wanted: () => boolean): Promise<void> {
     addEventListener(type, onInput, { capture: true, passive: true });
   }
   const idle = async () => {
-    do {
+    for (;;) {
       const wait = Math.max(0, lastInput + WARM_UP_IDLE_MS - performance.now());
       await new Promise((resolve) => setTimeout(resolve, wait));
-    } while (performance.now() - lastInput < WARM_UP_IDLE_MS);
+      if (performance.now() - lastInput < WARM_UP_IDLE_MS) continue;
+      if (!held()) return;
+      // Looked at again after another quiet spell.
+      lastInput = performance.now();
+    }
   };
   let release = () => {};
   try {

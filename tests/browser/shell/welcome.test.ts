@@ -353,6 +353,43 @@ it("warms the live canvas on a canvas outside the page while the welcome screen 
   await page.close();
 });
 
+it("paints no warm-up part while a project is being opened", async () => {
+  // When each warm-up part is drawn (it waits for the graphics context after each), and when
+  // the click that opens a project was handled.
+  const { page, problems } = await openShell(shell, { bulk: 3 }, undefined, () => {
+    const w = window as unknown as { __parts: number[]; __clicked?: number };
+    w.__parts = [];
+    for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
+      const readPixels = gl.prototype.readPixels as (...args: unknown[]) => void;
+      gl.prototype.readPixels = function (this: WebGLRenderingContext, ...args: unknown[]) {
+        if (!(this.canvas as HTMLCanvasElement).isConnected) w.__parts.push(performance.now());
+        readPixels.apply(this, args);
+      } as typeof gl.prototype.readPixels;
+    }
+    addEventListener("pointerdown", () => (w.__clicked ??= performance.now()));
+  });
+  await page.waitForFunction(() => window.__ready !== undefined);
+  await page.waitForFunction(() => (window as unknown as { __parts: number[] }).__parts.length > 0);
+  // The host answers slowly, so opening takes seconds.
+  await page.evaluate(() => {
+    const fake = window.__fake;
+    const invoke = fake.invoke.bind(fake);
+    fake.invoke = async (...args: Parameters<typeof invoke>) => {
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      return invoke(...args);
+    };
+  });
+  await page.locator(".recientes li button").first().click();
+  await page.locator(".workspace").waitFor();
+  const { parts, clicked } = await page.evaluate(() => {
+    const w = window as unknown as { __parts: number[]; __clicked: number };
+    return { parts: w.__parts, clicked: w.__clicked };
+  });
+  expect(parts.filter((t) => t > clicked)).toEqual([]);
+  expect(problems).toEqual([]);
+  await page.close();
+});
+
 it("replaces a failing interface with the last-resort screen, which starts again", async () => {
   const page = await shell.context.newPage();
   const logged: string[] = [];
