@@ -84,8 +84,11 @@ export function startLiveLoop(
 
 /** A canvas outside the page, painted the way the live loop paints its own. */
 export interface DetachedCanvas {
-  /** Paints one frame and waits until the graphics context has drawn it. */
-  paint(frame: LiveFrame, images: ImageStore): void;
+  /**
+   * Paints one frame; answers a function that says whether the graphics context has drawn it,
+   * to be asked again later rather than waited on.
+   */
+  paint(frame: LiveFrame, images: ImageStore): () => boolean;
   release(): void;
 }
 
@@ -98,15 +101,38 @@ export function detachedCanvas(runtime: GraphicsRuntime): DetachedCanvas | null 
   const canvas = document.createElement("canvas");
   const made = makeCanvasSurface(runtime, canvas);
   if (made === null) return null;
-  // The context the library made; reading a pixel back waits for the GPU's work.
+  // The context the library made. A fence tells when the GPU is done with a frame without
+  // holding the page meanwhile, as reading a pixel back would; without fences, that read it is.
   const gl = made.gpu ? (canvas.getContext("webgl2") ?? canvas.getContext("webgl")) : null;
+  const gl2 = gl !== null && "fenceSync" in gl ? gl : null;
   const pixel = new Uint8Array(4);
+  let fence: WebGLSync | null = null;
+  const dropFence = () => {
+    if (fence !== null) gl2?.deleteSync(fence);
+    fence = null;
+  };
   return {
     paint(frame, images) {
+      dropFence();
       paintInto(runtime, canvas, made, frame, images);
-      gl?.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      fence = gl2?.fenceSync(gl2.SYNC_GPU_COMMANDS_COMPLETE, 0) ?? null;
+      if (gl2 === null || fence === null) {
+        gl?.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        return () => true;
+      }
+      gl2.flush();
+      const mine = fence;
+      return () => {
+        if (fence !== mine) return true;
+        if (gl2.getSyncParameter(mine, gl2.SYNC_STATUS) !== gl2.SIGNALED) return false;
+        dropFence();
+        return true;
+      };
     },
-    release: () => made.release(),
+    release: () => {
+      dropFence();
+      made.release();
+    },
   };
 }
 

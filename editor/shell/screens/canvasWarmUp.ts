@@ -18,6 +18,8 @@ import { detachedCanvas, loadSkia, type LiveFrame } from "../../skia";
 /** Quiet time after the last key, click or wheel before the next part is painted. */
 export const WARM_UP_IDLE_MS = 250;
 const COVER_SIDE = 256;
+const DRAWN_POLL_MS = 16;
+const DRAWN_WAIT_MS = 2000;
 const INPUT_EVENTS = ["pointerdown", "keydown", "wheel"] as const;
 
 /**
@@ -80,7 +82,14 @@ export async function warmUpCanvas(
     for (const frame of warmUpFrames(asset, style)) {
       await idle();
       if (!wanted()) return;
-      canvas.paint(frame, images);
+      const drawn = canvas.paint(frame, images);
+      // The next part waits for the GPU to finish this one, so that parts never pile up there;
+      // a context that never says so holds it back only for a while.
+      const until = performance.now() + DRAWN_WAIT_MS;
+      while (!drawn() && performance.now() < until) {
+        await new Promise((resolve) => setTimeout(resolve, DRAWN_POLL_MS));
+        if (!wanted()) return;
+      }
     }
   } catch {
     // Nothing depends on it: the live canvas only finds less done.

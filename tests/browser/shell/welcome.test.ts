@@ -354,18 +354,22 @@ it("warms the live canvas on a canvas outside the page while the welcome screen 
 });
 
 it("paints no warm-up part while a project is being opened", async () => {
-  // When each warm-up part is drawn (it waits for the graphics context after each), and when
-  // the click that opens a project was handled.
+  // When each warm-up part is drawn (a fence follows each, else a pixel read), and when the
+  // click that opens a project was handled.
   const { page, problems } = await openShell(shell, { bulk: 3 }, undefined, () => {
     const w = window as unknown as { __parts: number[]; __clicked?: number };
     w.__parts = [];
-    for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
-      const readPixels = gl.prototype.readPixels as (...args: unknown[]) => void;
-      gl.prototype.readPixels = function (this: WebGLRenderingContext, ...args: unknown[]) {
+    const watch = (proto: object, name: string) => {
+      const own = proto as Record<string, (...args: unknown[]) => unknown>;
+      const original = own[name]!;
+      own[name] = function (this: WebGLRenderingContext, ...args: unknown[]) {
         if (!(this.canvas as HTMLCanvasElement).isConnected) w.__parts.push(performance.now());
-        readPixels.apply(this, args);
-      } as typeof gl.prototype.readPixels;
-    }
+        return original.apply(this, args);
+      };
+    };
+    watch(WebGLRenderingContext.prototype, "readPixels");
+    watch(WebGL2RenderingContext.prototype, "readPixels");
+    watch(WebGL2RenderingContext.prototype, "fenceSync");
     addEventListener("pointerdown", () => (w.__clicked ??= performance.now()));
   });
   await page.waitForFunction(() => window.__ready !== undefined);
