@@ -195,12 +195,18 @@ describe("DesktopHost with the graphics library", () => {
     expect(await host.decodeImage(enc("no soy una imagen"))).toBeNull();
   });
 
-  it("decodes a downloaded cover into unpremultiplied RGBA pixels", async () => {
+  /** A PNG of one colour. */
+  async function pngOf(width: number, height: number, rgba: [number, number, number, number]) {
     const { ck } = await loadSkia();
-    const surface = ck.MakeSurface(2, 1)!;
-    surface.getCanvas().clear(ck.Color(255, 0, 0, 0.5));
+    const surface = ck.MakeSurface(width, height)!;
+    surface.getCanvas().clear(ck.Color(...rgba));
     const png = surface.makeImageSnapshot().encodeToBytes()!;
     surface.dispose();
+    return png;
+  }
+
+  it("decodes a downloaded cover into unpremultiplied RGBA pixels", async () => {
+    const png = await pngOf(2, 1, [255, 0, 0, 0.5]);
     const { host } = await setup();
     const port = await host.importPort();
     const cover = port.decodeImage(png)!;
@@ -212,10 +218,7 @@ describe("DesktopHost with the graphics library", () => {
 
   it("lets a cover's pixels go once the task that decoded it is done", async () => {
     const { ck } = await loadSkia();
-    const surface = ck.MakeSurface(1024, 1024)!;
-    surface.getCanvas().clear(ck.Color(20, 40, 160, 1));
-    const png = surface.makeImageSnapshot().encodeToBytes()!;
-    surface.dispose();
+    const png = await pngOf(1024, 1024, [20, 40, 160, 1]);
     const port = await (await setup()).host.importPort();
     const heap = () => (ck as unknown as { HEAPU8: Uint8Array }).HEAPU8.length;
     const decodeOnce = () => {
