@@ -41,12 +41,10 @@ export async function warmUpCanvas(
   }
   const idle = async () => {
     for (;;) {
-      const wait = Math.max(0, lastInput + WARM_UP_IDLE_MS - performance.now());
-      await new Promise((resolve) => setTimeout(resolve, wait));
+      await sleep(Math.max(0, lastInput + WARM_UP_IDLE_MS - performance.now()));
       if (performance.now() - lastInput < WARM_UP_IDLE_MS) continue;
       if (!held()) return;
-      // Looked at again after another quiet spell.
-      lastInput = performance.now();
+      await sleep(WARM_UP_IDLE_MS);
     }
   };
   let release = () => {};
@@ -87,7 +85,7 @@ export async function warmUpCanvas(
       // a context that never says so holds it back only for a while.
       const until = performance.now() + DRAWN_WAIT_MS;
       while (!drawn() && performance.now() < until) {
-        await new Promise((resolve) => setTimeout(resolve, DRAWN_POLL_MS));
+        await sleep(DRAWN_POLL_MS);
         if (!wanted()) return;
       }
     }
@@ -98,6 +96,8 @@ export async function warmUpCanvas(
     for (const type of INPUT_EVENTS) removeEventListener(type, onInput, { capture: true });
   }
 }
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Every template applied to a new project, split into its background and each element. */
 export function warmUpFrames(cover: Asset, style: CoverStyle): LiveFrame[] {
