@@ -558,6 +558,53 @@ describe("images", () => {
     expect(project(s).elements).toEqual([]);
   });
 
+  // An action that began before the refusal and ends after it: opening a new project, whose
+  // recent entry is written after it shows, and an edit waiting for its history write.
+  it.each(["create", "edit"] as const)(
+    "keeps a refusal shown while an earlier action (%s) ends",
+    async (earlier) => {
+      const s = await setup();
+      if (earlier === "edit") await created(s);
+      await s.bridge.files.write(`${HOME}/roto.png`, enc("basura"), false);
+      let release = () => {};
+      const held = new Promise<void>((resolve) => (release = resolve));
+      let holding = false;
+      if (earlier === "create") {
+        const load = s.host.recents.load.bind(s.host.recents);
+        s.host.recents.load = async () => {
+          if (s.controller.api.project) await held;
+          return load();
+        };
+      } else {
+        const write = s.bridge.files.write.bind(s.bridge.files);
+        s.bridge.files.write = async (path, data, append) => {
+          if (append) {
+            holding = true;
+            await held;
+          }
+          return write(path, data, append);
+        };
+      }
+      const running =
+        earlier === "create"
+          ? s.controller.api.create()
+          : s.controller.api.edit({
+              type: "element.add",
+              element: createTextElement("Hola"),
+              index: 0,
+            });
+      await vi.waitFor(() =>
+        expect(s.controller.api.project !== null && (earlier === "create" || holding)).toBe(true),
+      );
+      await s.controller.api.addImageAt(`${HOME}/roto.png`);
+      expect(s.controller.api.error?.detail).toContain(UNDECODABLE_IMAGE);
+      release();
+      await running;
+      expect(s.controller.api.error?.detail).toContain(UNDECODABLE_IMAGE);
+      expect(s.controller.api.busy).toBe(false);
+    },
+  );
+
   it("loads every readable image of a project it opens, skipping the rest", async () => {
     const s = await setup();
     await savedFile(s);

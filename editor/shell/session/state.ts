@@ -146,9 +146,18 @@ export class ControllerState {
     this.changed();
   }
 
-  refresh(keepBusy = false): void {
+  /**
+   * Shows the session as it now is. The error slot goes back to the saving failure, if any,
+   * unless an error other than `shownBefore` came up meanwhile: the failure of another action
+   * that overlapped this one stays until the next action.
+   */
+  refresh(keepBusy = false, shownBefore?: UserMessage | null): void {
     const session = this.session;
     const busy = keepBusy && this.state.busy;
+    const error =
+      shownBefore !== undefined && this.state.error !== null && this.state.error !== shownBefore
+        ? this.state.error
+        : this.savingFailed;
     const before = this.state.project;
     if (!session) {
       this.state = { ...INITIAL_SESSION_STATE, busy };
@@ -158,7 +167,7 @@ export class ControllerState {
         canUndo: session.canUndo,
         canRedo: session.canRedo,
         busy,
-        error: this.savingFailed,
+        error,
         savePoints: [...session.savePoints],
         historyEntries: session.history.entries,
         dirtySinceSave: session.dirtySinceSave,
@@ -189,7 +198,7 @@ export class ControllerState {
     this.setState({ busy: true, error: null });
     try {
       const result = await run();
-      this.refresh();
+      this.refresh(false, null);
       return result;
     } catch (error) {
       // A failure mid-way may have changed the document already; show it as it is.
@@ -218,10 +227,11 @@ export class ControllerState {
   ): Promise<void> {
     const session = this.session;
     if (!session) return Promise.resolve();
+    const shown = this.state.error;
     return this.chain.apply(session, build, mergeKey).then(
       (applied) => {
         if (!applied || !this.isCurrent(session)) return;
-        this.refresh();
+        this.refresh(false, shown);
         this.afterEdit(session);
         then?.();
       },
