@@ -66,7 +66,7 @@ def wait_until(what, check, timeout=20.0, step=0.1):
 
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
-GONE = ("no such element", "stale element reference", "Could not parse element property")
+GONE = ("no such element", "stale element reference", "Could not parse element")
 
 
 class Driver:
@@ -85,8 +85,9 @@ class Driver:
                 return json.loads(r.read() or b"{}").get("value")
         except urllib.error.HTTPError as e:
             text = e.read().decode(errors="replace")
-            # WebKit's driver also answers a property read of an element the page has just
-            # replaced with "Could not parse element property": as stale, it is read again.
+            # WebKit's driver also answers a property read or a search under an element the page
+            # has just replaced with "Could not parse element property" (or "info"): as stale,
+            # it is tried again.
             if any(m in text for m in GONE):
                 raise NoSuchElement("WebDriver %s %s: %s" % (method, path, text))
             raise AssertionError("WebDriver %s %s: %s" % (method, path, text))
