@@ -558,7 +558,7 @@ describe("images", () => {
     expect(project(s).elements).toEqual([]);
   });
 
-  // An action that began before the refusal and ends after it: opening a new project, whose
+  // An action that began before the refusal and ends after it: making a new project, whose
   // recent entry is written after it shows, and an edit waiting for its history write.
   it.each(["create", "edit"] as const)(
     "keeps a refusal shown while an earlier action (%s) ends",
@@ -598,6 +598,8 @@ describe("images", () => {
       );
       await s.controller.api.addImageAt(`${HOME}/roto.png`);
       expect(s.controller.api.error?.detail).toContain(UNDECODABLE_IMAGE);
+      // The project being made is still being made.
+      expect(s.controller.api.busy).toBe(earlier === "create");
       release();
       await running;
       expect(s.controller.api.error?.detail).toContain(UNDECODABLE_IMAGE);

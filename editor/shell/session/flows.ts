@@ -146,7 +146,7 @@ export async function deleteProject(
     c.selection = NO_SELECTION;
     c.chosenArtboard = null;
     c.binding.status = null;
-    c.refresh(true);
+    c.refresh();
   }
   const fileId = entry.copies.driveFileId;
   if (choice.drive && fileId) {

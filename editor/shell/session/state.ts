@@ -95,6 +95,8 @@ export class ControllerState {
   private savingFailed: UserMessage | null = null;
   /** The store failure behind `savingFailed`. */
   private storeFailure: unknown = null;
+  /** Actions under the busy flag that have not ended. */
+  private running = 0;
 
   constructor(dependencies: StateDependencies) {
     this.host = dependencies.host;
@@ -147,13 +149,13 @@ export class ControllerState {
   }
 
   /**
-   * Shows the session as it now is. The error slot goes back to the saving failure, if any,
-   * unless an error other than `shownBefore` came up meanwhile: the failure of another action
-   * that overlapped this one stays until the next action.
+   * Shows the session as it now is, busy while any action is under way. The error slot goes back
+   * to the saving failure, if any, unless an error other than `shownBefore` came up meanwhile:
+   * the failure of another action that overlapped this one stays until the next action.
    */
-  refresh(keepBusy = false, shownBefore?: UserMessage | null): void {
+  refresh(shownBefore?: UserMessage | null): void {
     const session = this.session;
-    const busy = keepBusy && this.state.busy;
+    const busy = this.running > 0;
     const error =
       shownBefore !== undefined && this.state.error !== null && this.state.error !== shownBefore
         ? this.state.error
@@ -193,17 +195,23 @@ export class ControllerState {
     return errorToMessage(error);
   }
 
-  /** Runs an action under the busy flag; its failure goes to the error slot, never further. */
+  /**
+   * Runs an action under the busy flag, which stays up until the last of the actions that
+   * overlap ends; its failure goes to the error slot, never further.
+   */
   async busy<T>(run: () => Promise<T>, fallback: T): Promise<T> {
+    this.running += 1;
     this.setState({ busy: true, error: null });
     try {
       const result = await run();
-      this.refresh(false, null);
+      this.running -= 1;
+      this.refresh(null);
       return result;
     } catch (error) {
+      this.running -= 1;
       // A failure mid-way may have changed the document already; show it as it is.
-      if (this.session) this.refresh(true);
-      this.setState({ busy: false, error: this.messageFor(error) });
+      if (this.session) this.refresh();
+      this.setState({ busy: this.running > 0, error: this.messageFor(error) });
       return fallback;
     }
   }
@@ -231,13 +239,13 @@ export class ControllerState {
     return this.chain.apply(session, build, mergeKey).then(
       (applied) => {
         if (!applied || !this.isCurrent(session)) return;
-        this.refresh(false, shown);
+        this.refresh(shown);
         this.afterEdit(session);
         then?.();
       },
       (error: unknown) => {
         if (!this.isCurrent(session)) return;
-        this.refresh(true);
+        this.refresh();
         this.setState({ error: this.messageFor(error) });
       },
     );
@@ -290,6 +298,6 @@ export class ControllerState {
     this.session = opened.session;
     this.guard = opened.guard;
     this.chosenArtboard = null;
-    this.refresh(true);
+    this.refresh();
   }
 }
