@@ -47,8 +47,8 @@ const BACKGROUND_LOAD_FALLBACK_MS = 4000;
 /**
  * The longest they then wait for the frames that show it: frames were seen to come seconds apart
  * on a busy machine, with the list long painted, and the loads then started only at the click on
- * a search result. Under a software GL the list's frame takes 250 to 350 ms to come; loads begun
- * before it held it back by as much again.
+ * a search result. Under a software GL the list's frame often takes 250 ms or more to come, and
+ * loads begun before it held it back by as much again.
  */
 const FRAME_WAIT_MS = 400;
 
