@@ -607,6 +607,38 @@ describe("images", () => {
     },
   );
 
+  it("counts an action as ended once, even when showing its end fails", async () => {
+    const s = await setup();
+    // A screen that fails once on the news that the first project is made.
+    let armed = true;
+    s.controller.subscribe(() => {
+      if (armed && s.controller.api.project && !s.controller.api.busy) {
+        armed = false;
+        throw new Error("pantalla rota");
+      }
+    });
+    const first = (await created(s)).id;
+    expect(armed).toBe(false);
+    // The next action is busy from its start to its end, past showing its new project.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const load = s.host.recents.load.bind(s.host.recents);
+    let holding = false;
+    s.host.recents.load = async () => {
+      if (project(s).id !== first) {
+        holding = true;
+        await held;
+      }
+      return load();
+    };
+    const creating = s.controller.api.create();
+    await vi.waitFor(() => expect(holding).toBe(true));
+    expect(s.controller.api.busy).toBe(true);
+    release();
+    await creating;
+    expect(s.controller.api.busy).toBe(false);
+  });
+
   it("loads every readable image of a project it opens, skipping the rest", async () => {
     const s = await setup();
     await savedFile(s);

@@ -203,12 +203,16 @@ export class ControllerState {
     this.running += 1;
     this.setState({ busy: true, error: null });
     try {
-      const result = await run();
-      this.running -= 1;
+      let result: T;
+      try {
+        result = await run();
+      } finally {
+        // Once, however the action ends: a failure in showing its end comes below too.
+        this.running -= 1;
+      }
       this.refresh(null);
       return result;
     } catch (error) {
-      this.running -= 1;
       // A failure mid-way may have changed the document already; show it as it is.
       if (this.session) this.refresh();
       this.setState({ busy: this.running > 0, error: this.messageFor(error) });
