@@ -74,6 +74,22 @@ describe("writing the log as edits are made", () => {
     expect(clock.scheduled).toBe(0);
   });
 
+  it("tells of an edit, an undo and a redo before writing them, and writes them if the telling fails", async () => {
+    const { store, session } = await started();
+    const seen: [number, number][] = [];
+    const taken = (fail: boolean) => () => {
+      seen.push([session.currentSeq, session.pending]);
+      if (fail) throw new Error("pantalla rota");
+    };
+    await session.edit(addShapeOp(session.project, "nuevo"), {}, taken(true));
+    await session.undo(taken(false));
+    await session.redo(taken(true));
+    // Each was in the document, not yet on disk, when told of.
+    expect(seen.map(([, pending]) => pending)).toEqual([1, 1, 1]);
+    expect(await loggedSeqs(store)).toEqual([1, 2, 3]);
+    expect(session.pending).toBe(0);
+  });
+
   it("writes an unkeyed edit, an undo and a redo at once, a held-back entry with them", async () => {
     const { store, session } = await started();
     await session.edit(moveOp(session.project, "a", 0.2), { mergeKey: "move:a" });

@@ -90,6 +90,18 @@ export interface SaveVersionOptions {
 }
 
 /**
+ * Tells the caller a change is taken. Its failure is not the edit's: the change is written all
+ * the same, and the caller sees it again once the write ends.
+ */
+function tell(taken: (() => void) | undefined): void {
+  try {
+    taken?.();
+  } catch {
+    // shown again after the write
+  }
+}
+
+/**
  * The open project over one workspace store. Every member that writes or reads the store
  * runs in one queue, in call order, each after the writes of the one before have finished;
  * the deferred write of a held-back entry takes its turn there too. A store failure reaches
@@ -237,19 +249,22 @@ export class ProjectSession {
 
   // Writing members: each waits for the ones before it, the deferred write included.
 
-  edit(op: Operation, options: EditOptions = {}): Promise<void> {
-    return this.queue.run(() => this.applyEdit(op, options));
+  // `taken` runs once the change is in `project` and `history`, before it is written: the
+  // screen can show it without waiting for the disk.
+
+  edit(op: Operation, options: EditOptions = {}, taken?: () => void): Promise<void> {
+    return this.queue.run(() => this.applyEdit(op, options, taken));
   }
 
-  undo(): Promise<boolean> {
+  undo(taken?: () => void): Promise<boolean> {
     return this.queue.run(() =>
-      this.step(undoStep(this.currentProject, this.currentHistory, this.now)),
+      this.step(undoStep(this.currentProject, this.currentHistory, this.now), taken),
     );
   }
 
-  redo(): Promise<boolean> {
+  redo(taken?: () => void): Promise<boolean> {
     return this.queue.run(() =>
-      this.step(redoStep(this.currentProject, this.currentHistory, this.now)),
+      this.step(redoStep(this.currentProject, this.currentHistory, this.now), taken),
     );
   }
 
@@ -391,12 +406,13 @@ export class ProjectSession {
 
   // Steps run inside the queue. None of them queues again.
 
-  private async applyEdit(op: Operation, options: EditOptions): Promise<void> {
+  private async applyEdit(op: Operation, options: EditOptions, taken?: () => void): Promise<void> {
     const step: EditStep = recordEdit(this.currentProject, this.currentHistory, op, {
       ...options,
       now: options.now ?? this.now,
     });
     this.take(step);
+    tell(taken);
     if (step.coalesced) {
       const count = entryCount(this.currentHistory);
       if (lastEntry(this.currentHistory)!.seq <= this.manifest.snapshotSeq) {
@@ -410,9 +426,10 @@ export class ProjectSession {
     await this.writeDue();
   }
 
-  private async step(step: UndoRedoStep | null): Promise<boolean> {
+  private async step(step: UndoRedoStep | null, taken?: () => void): Promise<boolean> {
     if (step === null) return false;
     this.take(step);
+    tell(taken);
     await this.writeDue();
     return true;
   }

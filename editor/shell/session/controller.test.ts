@@ -607,6 +607,82 @@ describe("images", () => {
     },
   );
 
+  // The screen shows a change as soon as the document holds it, not once the disk has it.
+  it.each(["edit", "format", "undo"] as const)(
+    "shows %s before its history write ends, and keeps it once written",
+    async (step) => {
+      const s = await setup();
+      await created(s);
+      if (step === "undo") {
+        await s.controller.api.edit({
+          type: "element.add",
+          element: createTextElement("Hola"),
+          index: 0,
+        });
+      }
+      let release = () => {};
+      const held = new Promise<void>((resolve) => (release = resolve));
+      let holding = false;
+      const write = s.bridge.files.write.bind(s.bridge.files);
+      s.bridge.files.write = async (path, data, append) => {
+        if (append && path.endsWith("history.ndjson")) {
+          holding = true;
+          await held;
+        }
+        return write(path, data, append);
+      };
+      const running =
+        step === "edit"
+          ? s.controller.api.edit({
+              type: "element.add",
+              element: createTextElement("Hola"),
+              index: 0,
+            })
+          : step === "format"
+            ? Promise.resolve(s.controller.api.addArtboard(preset("9-16")))
+            : s.controller.api.undo();
+      const shown = () => {
+        const p = project(s);
+        if (step === "edit") return p.elements.length === 1;
+        if (step === "undo") return p.elements.length === 0 && s.controller.api.canRedo;
+        return (
+          p.artboards.length === 2 && s.controller.api.activeArtboard?.id === p.artboards[1]!.id
+        );
+      };
+      await vi.waitFor(() => expect(holding).toBe(true));
+      expect(shown()).toBe(true);
+      release();
+      await running;
+      await settle();
+      expect(shown()).toBe(true);
+    },
+  );
+
+  it("shows an undo that brings back an image only once the image is loaded", async () => {
+    const s = await setup();
+    await savedFile(s);
+    await s.bridge.files.write(`${HOME}/a.png`, enc("IMG 10x10"), false);
+    await s.controller.api.addImageAt(`${HOME}/a.png`);
+    const element = project(s).elements[0]!;
+    const asset = Object.values(project(s).assets)[0]!;
+    await s.controller.api.edit({ type: "element.remove", element, index: 0 });
+    await s.controller.api.edit({ type: "asset.remove", asset });
+    s.bridge.dialogAnswers.push(FILE);
+    expect(await s.controller.api.saveAs()).toBe(true);
+    // Opened afresh, the image is in no asset yet: the undo brings it back.
+    const again = await setup({ bridge: s.bridge });
+    await again.controller.api.openLocalFile(FILE);
+    expect(again.host.stored.size).toBe(0);
+    const storedWhenShown: boolean[] = [];
+    again.controller.subscribe(() => {
+      if (again.controller.api.project?.assets[asset.id])
+        storedWhenShown.push(again.host.stored.has(asset.id));
+    });
+    await again.controller.api.undo();
+    expect(storedWhenShown.length).toBeGreaterThan(0);
+    expect(storedWhenShown.every(Boolean)).toBe(true);
+  });
+
   it("counts an action as ended once, even when showing its end fails", async () => {
     const s = await setup();
     // A screen that fails once on the news that the first project is made.

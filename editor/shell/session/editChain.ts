@@ -22,16 +22,20 @@ export class EditChain {
     return step;
   }
 
-  /** Builds the operation from the session's document at its turn, then applies it. */
+  /**
+   * Builds the operation from the session's document at its turn, then applies it; `taken`
+   * runs once the document holds it, before it is written.
+   */
   apply(
     session: ProjectSession,
     build: (project: Project) => Operation | null,
     mergeKey?: string | null,
+    taken?: () => void,
   ): Promise<boolean> {
     return this.run(async () => {
       const op = build(session.project);
       if (!op) return false;
-      await session.edit(op, mergeKey ? { mergeKey } : {});
+      await session.edit(op, mergeKey ? { mergeKey } : {}, taken);
       return true;
     });
   }

@@ -198,7 +198,12 @@ export async function exportArtboard(
 export async function step(c: ControllerState, kind: "undo" | "redo"): Promise<void> {
   const session = c.session;
   if (!session) return;
-  await (kind === "undo" ? session.undo() : session.redo());
+  // The step shows before it is written, unless it brings back an image still to decode: the
+  // canvas would paint it missing for a few frames.
+  const taken = () => {
+    if (c.isCurrent(session) && !c.images.hasUnloaded(session)) c.refresh(null);
+  };
+  await (kind === "undo" ? session.undo(taken) : session.redo(taken));
   if (!c.isCurrent(session)) return;
   await c.images.load(session);
   c.binding.markDirty();

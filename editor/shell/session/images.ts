@@ -27,6 +27,12 @@ export class ImageIntake {
     private readonly host: Pick<PlatformHost, "readImageFile" | "decodeImage" | "putImage">,
   ) {}
 
+  /** Whether `load` has images of the session's assets still to put into the store. */
+  hasUnloaded(session: ProjectSession): boolean {
+    const tried = this.tried.get(session);
+    return Object.keys(session.project.assets).some((id) => !tried?.has(id));
+  }
+
   /**
    * Puts the images of the project's assets into the store, each once per opening: undo, redo
    * and save points can bring back an asset that was not in the project when it opened.

@@ -56,6 +56,21 @@ export interface StateDependencies {
   readonly changed: () => void;
 }
 
+/** Whether `b` shows what `a` does: the same values, the same save points. */
+function sameSessionState(a: SessionState, b: SessionState): boolean {
+  return (
+    a.project === b.project &&
+    a.canUndo === b.canUndo &&
+    a.canRedo === b.canRedo &&
+    a.busy === b.busy &&
+    a.error === b.error &&
+    a.historyEntries === b.historyEntries &&
+    a.dirtySinceSave === b.dirtySinceSave &&
+    a.savePoints.length === b.savePoints.length &&
+    a.savePoints.every((point, i) => point === b.savePoints[i])
+  );
+}
+
 /** A session made for opening, with the guard over its store. */
 export interface OpenedSession {
   session: ProjectSession;
@@ -153,7 +168,7 @@ export class ControllerState {
    * to the saving failure, if any, unless an error other than `shownBefore` came up meanwhile:
    * the failure of another action that overlapped this one stays until the next action.
    */
-  refresh(shownBefore?: UserMessage | null): void {
+  refresh(shownBefore?: UserMessage | null, onlyIfChanged = false): void {
     const session = this.session;
     const busy = this.running > 0;
     const error =
@@ -164,7 +179,7 @@ export class ControllerState {
     if (!session) {
       this.state = { ...INITIAL_SESSION_STATE, busy };
     } else {
-      this.state = {
+      const next: SessionState = {
         project: session.project,
         canUndo: session.canUndo,
         canRedo: session.canRedo,
@@ -174,6 +189,9 @@ export class ControllerState {
         historyEntries: session.history.entries,
         dirtySinceSave: session.dirtySinceSave,
       };
+      // Drawing the editor again for nothing costs a frame's worth in the web view.
+      if (onlyIfChanged && sameSessionState(this.state, next)) return;
+      this.state = next;
       this.revision += 1;
     }
     if (this.state.project !== before) {
@@ -240,12 +258,21 @@ export class ControllerState {
     const session = this.session;
     if (!session) return Promise.resolve();
     const shown = this.state.error;
-    return this.chain.apply(session, build, mergeKey).then(
+    // The edit shows as soon as the document holds it; the write only changes what the
+    // history and the save state say, shown again once it ends.
+    let early = false;
+    const taken = () => {
+      if (!this.isCurrent(session)) return;
+      early = true;
+      this.refresh(shown);
+      then?.();
+    };
+    return this.chain.apply(session, build, mergeKey, taken).then(
       (applied) => {
         if (!applied || !this.isCurrent(session)) return;
-        this.refresh(shown);
+        this.refresh(shown, early);
         this.afterEdit(session);
-        then?.();
+        if (!early) then?.();
       },
       (error: unknown) => {
         if (!this.isCurrent(session)) return;
