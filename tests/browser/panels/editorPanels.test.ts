@@ -542,11 +542,13 @@ it("leaves the inspector's other fields alone while a drag moves the element, an
       const el = window.__session.project!.elements[0]!;
       const { box, locked, rotation, name } = el;
       const fill = el.type === "shape" ? el.fill : null;
-      return { x: box.x, locked, rotation, name, fill };
+      return { x: box.x, width: box.width, locked, rotation, name, fill };
     });
   const cases: [string, () => Promise<void>, Record<string, unknown>][] = [
     ["switch", () => page.getByRole("switch", { name: "Bloqueado" }).click(), { locked: true }],
     ["number", () => page.getByLabel("Giro", { exact: true }).fill("15"), { rotation: 15 }],
+    // A field of the box the drag did not change: its edit keeps the drag's x.
+    ["box", () => page.getByLabel("Ancho", { exact: true }).fill("30"), { width: 0.3 }],
     [
       "colour",
       () => page.getByLabel("Color del relleno (hexadecimal)").fill("#00ff00"),
