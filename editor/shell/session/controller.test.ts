@@ -658,6 +658,30 @@ describe("images", () => {
     },
   );
 
+  it("tells a screen that failed on an edit's early news of the edit again once written", async () => {
+    const s = await setup();
+    await created(s);
+    let failed = false;
+    let toldAfter = 0;
+    s.controller.subscribe(() => {
+      if (project(s).elements.length !== 1) return;
+      if (failed) toldAfter += 1;
+      else {
+        failed = true;
+        throw new Error("pantalla rota");
+      }
+    });
+    await s.controller.api.edit({
+      type: "element.add",
+      element: createTextElement("Hola"),
+      index: 0,
+    });
+    await settle();
+    expect(failed).toBe(true);
+    expect(toldAfter).toBeGreaterThan(0);
+    expect(s.controller.api.error).toBeNull();
+  });
+
   it("shows an undo that brings back an image only once the image is loaded", async () => {
     const s = await setup();
     await savedFile(s);

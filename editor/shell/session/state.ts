@@ -263,8 +263,9 @@ export class ControllerState {
     let early = false;
     const taken = () => {
       if (!this.isCurrent(session)) return;
-      early = true;
       this.refresh(shown);
+      // Only once shown: a screen that failed on it is shown the edit again after the write.
+      early = true;
       then?.();
     };
     return this.chain.apply(session, build, mergeKey, taken).then(
