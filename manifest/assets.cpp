@@ -2,6 +2,7 @@
 
 #include <brotli/decode.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "url.hpp"
@@ -9,34 +10,34 @@
 namespace vantile::manifest {
 
 std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stored) {
-  constexpr std::size_t kChunk = 4096;
   std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
   if (!state) return std::nullopt;
-  std::vector<std::uint8_t> out;
-  out.reserve(stored.size());
-  std::uint8_t window[kChunk];
-  std::size_t offset = 0;
-  BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT;
+  // Straight into the answer, which grows when the stream says so: a module stored as it is
+  // (the largest file) then costs one copy, as reading it from disk does.
+  std::vector<std::uint8_t> out(std::max<std::size_t>(stored.size(), 4096));
+  const std::uint8_t* next_in = stored.data();
+  std::size_t avail_in = stored.size();
+  std::size_t produced = 0;
   while (true) {
-    std::size_t chunk = std::min(kChunk, stored.size() - offset);
-    const std::uint8_t* next_in = stored.data() + offset;
-    std::size_t avail_in = chunk;
-    do {
-      std::uint8_t* next_out = window;
-      std::size_t avail_out = kChunk;
-      result = BrotliDecoderDecompressStream(state.get(), &avail_in, &next_in, &avail_out,
-                                             &next_out, nullptr);
-      out.insert(out.end(), window, window + (kChunk - avail_out));
-    } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
-    offset += chunk - avail_in;
-    if (result == BROTLI_DECODER_RESULT_SUCCESS) {
-      // Trailing bytes after the stream make it malformed.
-      if (offset != stored.size() || avail_in != 0) return std::nullopt;
-      return out;
+    std::uint8_t* next_out = out.data() + produced;
+    std::size_t avail_out = out.size() - produced;
+    BrotliDecoderResult result = BrotliDecoderDecompressStream(state.get(), &avail_in, &next_in,
+                                                               &avail_out, &next_out, nullptr);
+    produced = out.size() - avail_out;
+    switch (result) {
+      case BROTLI_DECODER_RESULT_SUCCESS:
+        // Trailing bytes after the stream make it malformed.
+        if (avail_in != 0) return std::nullopt;
+        out.resize(produced);
+        return out;
+      case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
+        out.resize(out.size() * 2);
+        break;
+      case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:  // every byte was given: it ended early
+      case BROTLI_DECODER_RESULT_ERROR:
+        return std::nullopt;
     }
-    if (result == BROTLI_DECODER_RESULT_ERROR) return std::nullopt;
-    if (offset >= stored.size()) return std::nullopt;  // ended early
   }
 }
 

@@ -164,6 +164,21 @@ TEST(Brotli, RejectsTruncatedTrailingAndEmptyStreams) {
   EXPECT_FALSE(brotli_decompress(junk));
 }
 
+TEST(Brotli, CompressedStreamsDecodeWhateverTheyGrowTo) {
+  // From a few bytes to thousands of times their size, and a stream cut short inside.
+  for (std::size_t size : {std::size_t{4095}, std::size_t{4097}, std::size_t{3} << 20}) {
+    std::string data(size, 'a');
+    for (std::size_t i = 0; i < size; i += 1000) data[i] = static_cast<char>('b' + i % 7);
+    auto packed = brotli(data);
+    ASSERT_LT(packed.size(), size / 10) << size;
+    auto bytes = brotli_decompress(packed);
+    ASSERT_TRUE(bytes) << size;
+    EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == data) << size;
+    packed.resize(packed.size() - 1);
+    EXPECT_FALSE(brotli_decompress(packed)) << size;
+  }
+}
+
 TEST(Brotli, StoredStreamsDecodeToTheirBytesAtEverySize) {
   // Empty, one byte, the edges of the nibble counts and a file that needs two meta-blocks.
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{65537},
