@@ -15,7 +15,18 @@ async function once(context: BrowserContext, url: string, setup: object): Promis
     window.__VANTILE_TEST__ = s;
   }, setup);
   await page.goto(url);
-  await page.waitForFunction(() => window.__ready !== undefined, null, { timeout: 60_000 });
+  // A plain call, not waitForFunction: that one first installs Playwright's own script in the
+  // page, about 20 ms of the page's thread in the middle of the start-up it measures. As text:
+  // the runner's transform would name the functions with a helper the page lacks.
+  await page.evaluate(`new Promise((resolve, reject) => {
+    const until = performance.now() + 60000;
+    const poll = () => {
+      if (window.__ready !== undefined) resolve();
+      else if (performance.now() > until) reject(new Error("the page never got ready"));
+      else setTimeout(poll, 100);
+    };
+    poll();
+  })`);
   // Both from the page's navigation; filling the fake disk is not start-up and is left out.
   const ms = await page.evaluate(
     () => window.__ready! - ((window.__started ?? 0) - (window.__seedStart ?? 0)),
