@@ -6,6 +6,7 @@
 #include "../../../manifest/config.hpp"
 #include "../ipc_script.hpp"
 #include "../navigation.hpp"
+#include "../page_painting.hpp"
 #ifdef VANTILE_AUTOMATION
 #include "first_frame_probe.hpp"
 #endif
@@ -41,6 +42,8 @@ GtkBackend::~GtkBackend() {
 }
 
 void GtkBackend::init() {
+  // Before GTK starts its threads: the web processes inherit the environment.
+  choose_page_painting();
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     throw std::runtime_error("no hay pantalla disponible para abrir la ventana");
   }

@@ -1,0 +1,21 @@
+// How the web view paints the page's layers. WebKit paints them through GL by default; on a
+// machine without a GPU device its GL is a software one, and painting through it costs more
+// than painting on the CPU (start-up, the frame after a change of format).
+#pragma once
+
+#include <string>
+
+namespace vantile::shell {
+
+// The variable WebKit reads, in its web process, to paint the page's layers on the CPU.
+inline constexpr const char* kCpuPaintingVariable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+
+// Whether `dri` holds a DRM render node this process may open for reading and writing.
+[[nodiscard]] bool has_render_node(const std::string& dri = "/dev/dri");
+
+// Asks for CPU painting when there is no render node, unless the variable is set already (the
+// user's choice stands). To be called before any thread or web process starts: it sets the
+// environment the web processes inherit.
+void choose_page_painting(const std::string& dri = "/dev/dri");
+
+}  // namespace vantile::shell
