@@ -93,6 +93,48 @@ it("renames only on a real change, and Escape puts the name back", async () => {
   await page.close();
 });
 
+it("shows the busy bar for work that lasts, not for an undo that ends at once", async () => {
+  const { page } = await openShell(shell);
+  await blankProject(page);
+  await nameField(page).fill("Verano");
+  await nameField(page).press("Enter");
+  const undo = page.getByRole("button", { name: "Deshacer" });
+  await expect.poll(() => undo.isDisabled()).toBe(false);
+  // When the undo was pressed, and when a bar first showed after that.
+  await page.evaluate(() => {
+    const w = window as unknown as { __pressed: number | null; __bar: number | null };
+    w.__pressed = null;
+    w.__bar = null;
+    addEventListener("pointerdown", () => (w.__pressed ??= performance.now()), true);
+    new MutationObserver(() => {
+      if (w.__pressed !== null && document.querySelector(".ocupado")) {
+        w.__bar ??= performance.now() - w.__pressed;
+      }
+    }).observe(document.body, { childList: true, subtree: true });
+  });
+  await undo.click();
+  await expect.poll(() => nameField(page).inputValue()).toBe("Sin título");
+  await page.waitForTimeout(400);
+  // None, unless the undo itself lasted (a loaded machine): then not before 200 ms.
+  const bar = await page.evaluate(() => (window as unknown as { __bar: number | null }).__bar);
+  expect(bar === null || bar >= 190, `bar after ${bar} ms`).toBe(true);
+  // A host that answers slowly: the redo's write takes seconds, and the bar says so meanwhile.
+  await page.evaluate(() => {
+    const fake = window.__fake;
+    const invoke = fake.invoke.bind(fake);
+    fake.invoke = async (...args: Parameters<typeof invoke>) => {
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      return invoke(...args);
+    };
+  });
+  await page.getByRole("button", { name: "Rehacer" }).click();
+  const busy = page.getByRole("progressbar", { name: "Trabajando" });
+  await busy.waitFor();
+  await busy.waitFor({ state: "detached" });
+  expect(await nameField(page).inputValue()).toBe("Verano");
+  await page.close();
+});
+
 it("asks where to keep a never-saved project, then marks save points", async () => {
   const { page } = await openShell(shell);
   await blankProject(page);
