@@ -153,8 +153,9 @@ const cases: Case[] = [
     ],
     refused: null,
     maxMs: 10_000,
-    // One image at a time, not all four.
-    maxMiB: 32 + 24,
+    // Never all four (128 MiB): one at a time, with the one before it still awaiting the
+    // collector at worst (seen from 40 to 65 MiB on the same code).
+    maxMiB: 2 * 32 + 24,
   },
   {
     what: "20,000 history entries and 24 MiB of stored images",
