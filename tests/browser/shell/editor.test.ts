@@ -2,7 +2,7 @@
 // keys, drops, project files handed over by the host and the close request.
 import type { Page } from "playwright-core";
 import { expect, it, vi } from "vitest";
-import { openShell, screenshot, shellInChromium } from "./support";
+import { openShell, screenshot, shellInChromium, slowHost } from "./support";
 
 // A real browser on a shared machine: slow, but not stuck.
 vi.setConfig({ testTimeout: 90_000 });
@@ -119,14 +119,7 @@ it("shows the busy bar for work that lasts, not for an undo that ends at once", 
   const bar = await page.evaluate(() => (window as unknown as { __bar: number | null }).__bar);
   expect(bar === null || bar >= 190, `bar after ${bar} ms`).toBe(true);
   // A host that answers slowly: the redo's write takes seconds, and the bar says so meanwhile.
-  await page.evaluate(() => {
-    const fake = window.__fake;
-    const invoke = fake.invoke.bind(fake);
-    fake.invoke = async (...args: Parameters<typeof invoke>) => {
-      await new Promise((resolve) => setTimeout(resolve, 1500));
-      return invoke(...args);
-    };
-  });
+  await slowHost(page, 1500);
   await page.getByRole("button", { name: "Rehacer" }).click();
   const busy = page.getByRole("progressbar", { name: "Trabajando" });
   await busy.waitFor();

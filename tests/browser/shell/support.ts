@@ -63,3 +63,15 @@ export async function screenshot(page: Page, name: string): Promise<void> {
   await mkdir(SCREENSHOTS, { recursive: true });
   await page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: "disabled" });
 }
+
+/** From now on every host call of the page waits `ms` before it is answered. */
+export async function slowHost(page: Page, ms: number): Promise<void> {
+  await page.evaluate((delay) => {
+    const fake = window.__fake;
+    const invoke = fake.invoke.bind(fake);
+    fake.invoke = async (...args: Parameters<typeof invoke>) => {
+      await new Promise((resolve) => setTimeout(resolve, delay));
+      return invoke(...args);
+    };
+  }, ms);
+}

@@ -5,7 +5,7 @@ import { expect, it, vi } from "vitest";
 import { CREDITS } from "../../../editor/catalog";
 import { ASPECT_PRESETS, presetTitle } from "../../../editor/model";
 import { MODIFIER_HINTS, SHORTCUTS } from "../../../editor/shell/screens/shortcuts";
-import { openShell, screenshot, shellInChromium } from "./support";
+import { openShell, screenshot, shellInChromium, slowHost } from "./support";
 
 // A real browser on a shared machine: slow, but not stuck.
 vi.setConfig({ testTimeout: 90_000 });
@@ -375,14 +375,7 @@ it("paints no warm-up part while a project is being opened", async () => {
   await page.waitForFunction(() => window.__ready !== undefined);
   await page.waitForFunction(() => (window as unknown as { __parts: number[] }).__parts.length > 0);
   // The host answers slowly, so opening takes seconds.
-  await page.evaluate(() => {
-    const fake = window.__fake;
-    const invoke = fake.invoke.bind(fake);
-    fake.invoke = async (...args: Parameters<typeof invoke>) => {
-      await new Promise((resolve) => setTimeout(resolve, 300));
-      return invoke(...args);
-    };
-  });
+  await slowHost(page, 300);
   await page.locator(".recientes li button").first().click();
   await page.locator(".workspace").waitFor();
   const { parts, clicked } = await page.evaluate(() => {
