@@ -13,6 +13,24 @@ function imageColorFilter(ck: CanvasKit, options: ImageDrawOptions): ColorFilter
   return ck.ColorFilter.MakeMatrix(colorAdjustMatrix(options.grayscale, options.brightness));
 }
 
+/** The longest side of an image whose smaller levels are cheap enough to build at each draw. */
+const LEVELS_MAX_SIDE = 1024;
+
+/**
+ * Smooth sampling reads the four source pixels nearest each drawn one: shrunk to less than half
+ * its size, a logo then loses its thin lines and shows stair-stepped edges. A small image is read
+ * from its smaller levels then; for a big one (a cover, a photo) building them costs tens of
+ * milliseconds at each draw.
+ */
+function mipmapFor(ck: CanvasKit, canvas: Canvas, image: Image, source: Box, dest: Box) {
+  if (Math.max(image.width(), image.height()) > LEVELS_MAX_SIDE) return ck.MipmapMode.None;
+  // The total matrix, row-major 3 × 3: how long each axis of the image is on the device.
+  const m = canvas.getTotalMatrix();
+  const sx = (Math.hypot(m[0]!, m[3]!) * dest.width) / source.width;
+  const sy = (Math.hypot(m[1]!, m[4]!) * dest.height) / source.height;
+  return Math.min(sx, sy) < 0.5 ? ck.MipmapMode.Linear : ck.MipmapMode.None;
+}
+
 /** Wraps `inner` into `outer`, releasing the handle of `inner` (the outer filter keeps it). */
 function chain(outer: ImageFilter, inner: ImageFilter | null): ImageFilter {
   inner?.delete();
@@ -32,7 +50,10 @@ export function drawImageContent(
   antiAlias: boolean,
 ): void {
   const { source } = options;
-  const sampling = { filter: ck.FilterMode.Linear, mipmap: ck.MipmapMode.None };
+  const sampling = {
+    filter: ck.FilterMode.Linear,
+    mipmap: mipmapFor(ck, canvas, image, source, dest),
+  };
   const src = ck.XYWHRect(source.x, source.y, source.width, source.height);
   const dst = ck.XYWHRect(dest.x, dest.y, dest.width, dest.height);
   // Drawing a part of an image with smooth sampling may read just beyond that part; an image

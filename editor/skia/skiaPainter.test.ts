@@ -344,6 +344,28 @@ describe("images", () => {
     expectColor(pixel(1, 50), expected);
   });
 
+  it("shrinks a logo to an eighth with every thin line of it in the mean, none dropped", () => {
+    // One white column in eight: a sampler that reads only the nearest pixels shows some columns
+    // whole and skips the others.
+    const { painter, pixels } = withImage(
+      (x) => (x % 8 === 3 ? [255, 255, 255, 255] : BLUE),
+      480,
+      8,
+    );
+    painter.drawImage(
+      "img",
+      { x: 0, y: 0, width: 60, height: 1 },
+      {
+        ...PLAIN_IMAGE,
+        source: { x: 0, y: 0, width: 480, height: 8 },
+      },
+    );
+    const row = pixels().subarray(0, 60 * 4);
+    const reds = Array.from({ length: 58 }, (_, i) => row[(i + 1) * 4]!);
+    // A column is an eighth of each pixel's share of the logo: red 255 / 8, give or take.
+    for (const red of reds) expect(Math.abs(red - 32)).toBeLessThanOrEqual(12);
+  });
+
   it("draws nothing for an image the store lacks", () => {
     const { painter, pixels } = open();
     painter.drawImage("missing", dest, PLAIN_IMAGE);
