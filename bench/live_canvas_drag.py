@@ -4,8 +4,8 @@ against the same canvas repainting idle (goal: at least 0.9).
 
 What drives the frames here: Xvfb has no DRM device, so WebKitGTK paces the page's frames with a
 60 Hz timer thread in the program ("VBlankMonitor") and starts a frame only once the last one is
-composited. WebGL and the compositor rasterize in Mesa's llvmpipe, on the same two cores as the
-page: about 100 ms of CPU per frame for the idle card, so the rate is bound by that work (8 to
+composited. The compositor rasterizes in Mesa's llvmpipe (the live canvas, without a GPU device,
+is painted by the graphics library on the CPU), on the same two cores as the page: about 100 ms of CPU per frame for the idle card, so the rate is bound by that work (8 to
 45 fps), never by the 60 Hz clock, and the work per frame moves with the machine's load. Frames
 per second against the wall clock are therefore a poor figure. The headline is the work per frame
 instead: CPU time of the web process (all of its threads) per frame the page shows, idle against

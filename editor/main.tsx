@@ -3,7 +3,8 @@ import "./main.css";
 import { createRoot } from "react-dom/client";
 import { ConfirmProvider, ToastProvider } from "./shell";
 import { App, preloadFonts, RescueBoundary } from "./shell/screens";
-import { loadSkiaModule } from "./skia";
+import { softwareGl } from "./platform";
+import { loadSkiaModule, setGpuCanvases } from "./skia";
 
 declare global {
   interface Window {
@@ -49,6 +50,9 @@ async function drawWithSkia(): Promise<SkiaCheck> {
   }
 }
 
+// A software WebGL costs more than the library's own CPU painting, and compiles its shaders on
+// the page's thread.
+setGpuCanvases(!softwareGl());
 preloadFonts();
 const root = document.getElementById("root");
 if (root) {

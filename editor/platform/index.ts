@@ -18,7 +18,7 @@ export {
   wholeFile,
 } from "./fileSystem";
 export { HttpClient, type HttpRequest, type HttpResponse } from "./http";
-export { injectedIpc, type InvokeOptions, type VantileIpc } from "./ipc";
+export { injectedIpc, softwareGl, type InvokeOptions, type VantileIpc } from "./ipc";
 export {
   COMMANDS,
   DIALOG,

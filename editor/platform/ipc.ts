@@ -20,7 +20,14 @@ export interface VantileIpc {
 declare global {
   interface Window {
     __VANTILE_IPC__?: VantileIpc;
+    /** Set by the host where the web view's GL is a software rasterizer (no GPU device). */
+    __VANTILE_SOFTWARE_GL__?: boolean;
   }
+}
+
+/** Whether the host says the page's WebGL would run on a software rasterizer. */
+export function softwareGl(): boolean {
+  return typeof window !== "undefined" && window.__VANTILE_SOFTWARE_GL__ === true;
 }
 
 /** The injected bridge object; fails when the page runs outside the desktop host. */

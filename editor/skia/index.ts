@@ -26,4 +26,5 @@ export type { StillPlan, ThumbnailFormat } from "./offscreen";
 export { encodedFormatFor, renderFramePixels, renderStill, renderThumbnail } from "./offscreen";
 export type { DetachedCanvas, LiveFrame, LiveLoop } from "./liveLoop";
 export { detachedCanvas, startLiveLoop } from "./liveLoop";
+export { setGpuCanvases } from "./canvasBackend";
 export { useLiveCanvas } from "./useLiveCanvas";

@@ -1,6 +1,7 @@
 import type { Surface } from "canvaskit-wasm";
 import type { Artboard, Project } from "../model";
 import { paintArtboard, sharedImageStore, type ImageStore } from "../render";
+import { gpuCanvases } from "./canvasBackend";
 import type { GraphicsRuntime } from "./runtime";
 import { loadSkia } from "./runtime";
 import { SkiaPainter } from "./skiaPainter";
@@ -95,7 +96,8 @@ export interface DetachedCanvas {
 /**
  * A canvas that never shows, on its own graphics context, or null when no surface can be made.
  * A card painted into it has its shaders compiled (the driver keeps them past the context) and the
- * code that paints it run once, so the live canvas's first card does not wait for either.
+ * code that paints it run once, so the live canvas's first card does not wait for either; on the
+ * CPU, its glyphs are rasterized too.
  */
 export function detachedCanvas(runtime: GraphicsRuntime): DetachedCanvas | null {
   const canvas = document.createElement("canvas");
@@ -176,9 +178,9 @@ interface CanvasSurface {
 }
 
 /**
- * A GPU surface on the canvas, else a software one whose pixels are put into it. Built step by
- * step rather than with the library's one-call helper, which on failure swaps the canvas element
- * for a copy behind the interface's back.
+ * A GPU surface on the canvas (unless canvases are set to the CPU), else a software one whose
+ * pixels are put into it. Built step by step rather than with the library's one-call helper, which
+ * on failure swaps the canvas element for a copy behind the interface's back.
  */
 function makeCanvasSurface(
   { ck }: GraphicsRuntime,
@@ -186,7 +188,7 @@ function makeCanvasSurface(
 ): CanvasSurface | null {
   let handle = 0;
   try {
-    handle = ck.GetWebGLContext(canvas);
+    if (gpuCanvases()) handle = ck.GetWebGLContext(canvas);
   } catch {
     handle = 0;
   }

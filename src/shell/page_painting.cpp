@@ -26,4 +26,10 @@ void choose_page_painting(const std::string& dri) {
   if (!has_render_node(dri)) ::setenv(kCpuPaintingVariable, "1", 0);
 }
 
+std::string graphics_hint_script(bool gpu_device) {
+  if (gpu_device) return "";
+  return std::string("\nObject.defineProperty(window, \"") + kSoftwareGlGlobal +
+         "\", { value: true });\n";
+}
+
 }  // namespace vantile::shell

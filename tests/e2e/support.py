@@ -49,6 +49,17 @@ class NoSuchElement(AssertionError):
     pass
 
 
+def has_render_node(dri="/dev/dri"):
+    """Whether the machine has a DRM render node this process may open, as the program asks."""
+    try:
+        names = os.listdir(dri)
+    except OSError:
+        return False
+    return any(
+        n.startswith("renderD") and os.access(os.path.join(dri, n), os.R_OK | os.W_OK) for n in names
+    )
+
+
 def wait_until(what, check, timeout=20.0, step=0.1):
     """Polls `check` until it returns something true; returns that value."""
     deadline = time.time() + timeout

@@ -8,7 +8,7 @@ import zipfile
 
 import editing as e
 from local_https import Handler, LocalHttps
-from support import CONTROL, ELEMENT, SHIFT, Journey, png_bytes, wait_until
+from support import CONTROL, ELEMENT, SHIFT, Journey, has_render_node, png_bytes, wait_until
 
 QUERY = "Marea Alta"
 ITUNES_COVER = "/image/thumb/Music/aa/100x100bb.jpg"
@@ -195,6 +195,10 @@ class Search(Journey):
         self.assertEqual(e.history(self), ["Importar «Luz de agosto»"])
         self.assertEqual(d.find_all("//*[@role='alert']"), [])
         wait_until("the cover on the canvas", self.cover_painted)
+        # Without a GPU device the web view's WebGL is a software one: the canvas is painted on
+        # the CPU and put into a 2D context instead.
+        on_cpu = d.js("return document.querySelector('.lienzo canvas').getContext('2d') !== null")
+        self.assertEqual(on_cpu, not has_render_node())
 
         # Edit the title, add a sticker from the gallery; undo takes the sticker, redo returns it.
         self.assertEqual(e.text_of_layer(self, "Título"), "Luz de agosto")

@@ -52,6 +52,7 @@ void GtkBackend::init() {
 
   content_.reset(webkit_user_content_manager_new());
   std::string script(ipc_script());
+  script += graphics_hint_script(has_render_node());
 #ifdef VANTILE_AUTOMATION
   if (options_.automation) script += "\nwindow.__VANTILE_AUTOMATION__ = true;\n";
 #endif

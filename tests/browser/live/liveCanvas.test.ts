@@ -64,13 +64,15 @@ function difference(live: Uint8Array, offscreen: number[]) {
 }
 
 // The GPU rasterises antialiased edges a little differently from the CPU; the software surface
-// is the same rasteriser as the offscreen render.
+// is the same rasteriser as the offscreen render. Canvases set to the CPU take no WebGL even
+// where there is one.
 it.each([
-  ["gpu", "", 1, 0.02],
-  ["software", "?software", 0.1, 0.0005],
+  ["a GPU", "", "gpu", 1, 0.02],
+  ["no WebGL", "?software", "software", 0.1, 0.0005],
+  ["canvases set to the CPU", "?cpu", "software", 0.1, 0.0005],
 ] as const)(
-  "shows on the live canvas (%s surface) what the offscreen render paints",
-  async (surface, query, meanLimit, farLimit) => {
+  "shows on the live canvas, with %s, what the offscreen render paints",
+  async (_case, query, surface, meanLimit, farLimit) => {
     const page = await site.context.newPage();
     const problems: string[] = [];
     page.on("pageerror", (error) => problems.push(error.message));

@@ -8,6 +8,7 @@ import {
   loadSkia,
   renderContextOf,
   renderFramePixels,
+  setGpuCanvases,
   useLiveCanvas,
 } from "../../../../editor/skia";
 import { referenceCard } from "../../../../editor/skia/referenceCard";
@@ -55,6 +56,8 @@ if (new URLSearchParams(location.search).has("software")) {
   HTMLCanvasElement.prototype.getContext =
     withoutWebGl as unknown as typeof HTMLCanvasElement.prototype.getContext;
 }
+
+if (new URLSearchParams(location.search).has("cpu")) setGpuCanvases(false);
 
 const runtime = await loadSkia();
 const { project, artboard } = referenceCard(runtime.ck, sharedImageStore);
