@@ -24,9 +24,10 @@ const INPUT_EVENTS = ["pointerdown", "keydown", "wheel"] as const;
 
 /**
  * Paints each template's card into a canvas outside the page, a part at a time (the background,
- * then each element on its own), each part in its own task once the page has been idle for a
- * while and `held` says no (no project is being opened, made or imported: its steps would wait
- * for the part); stops as soon as `wanted` says no (a project was opened). Never throws.
+ * then each element on its own), each part in a task of its own after a frame, once the page has
+ * been idle for a while and `held` says no (no project is being opened, made or imported: its
+ * steps would wait for the part); stops as soon as `wanted` says no (a project was opened). Never
+ * throws.
  */
 export async function warmUpCanvas(
   wanted: () => boolean,
@@ -39,7 +40,10 @@ export async function warmUpCanvas(
   for (const type of INPUT_EVENTS) {
     addEventListener(type, onInput, { capture: true, passive: true });
   }
+  // Painted on the CPU, a part is done when its call returns: run back to back, parts would
+  // hold the page for several of them without a frame between.
   const idle = async () => {
+    await nextFrame();
     for (;;) {
       await sleep(Math.max(0, lastInput + WARM_UP_IDLE_MS - performance.now()));
       if (performance.now() - lastInput < WARM_UP_IDLE_MS) continue;
@@ -98,6 +102,8 @@ export async function warmUpCanvas(
 }
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+const nextFrame = () =>
+  new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
 /** Every template applied to a new project, split into its background and each element. */
 export function warmUpFrames(cover: Asset, style: CoverStyle): LiveFrame[] {

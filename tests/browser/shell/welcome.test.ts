@@ -387,6 +387,48 @@ it("paints no warm-up part while a project is being opened", async () => {
   await page.close();
 });
 
+it("warms up on the CPU, never asking for WebGL, where the host says it is software", async () => {
+  // Whether any canvas was asked for WebGL, and the frame in which each warm-up part was put into
+  // its canvas outside the page: one part per frame, so the page paints between them.
+  const { page, problems } = await openShell(shell, { bulk: 3 }, undefined, () => {
+    Object.defineProperty(window, "__VANTILE_SOFTWARE_GL__", { value: true });
+    const w = window as unknown as { __frame: number; __parts: number[]; __webgl: number };
+    w.__frame = 0;
+    w.__parts = [];
+    w.__webgl = 0;
+    const tick = () => {
+      w.__frame++;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (
+      this: CanvasRenderingContext2D,
+      ...args: Parameters<typeof put>
+    ) {
+      if (!this.canvas.isConnected) w.__parts.push(w.__frame);
+      return put.apply(this, args);
+    } as typeof put;
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (
+      this: HTMLCanvasElement,
+      ...args: Parameters<typeof getContext>
+    ) {
+      if (String(args[0]).startsWith("webgl")) w.__webgl++;
+      return getContext.apply(this, args);
+    } as typeof getContext;
+  });
+  await page.waitForFunction(() => (window as unknown as { __parts: number[] }).__parts.length > 8);
+  const { parts, webgl } = await page.evaluate(() => {
+    const w = window as unknown as { __parts: number[]; __webgl: number };
+    return { parts: w.__parts, webgl: w.__webgl };
+  });
+  expect(webgl).toBe(0);
+  expect(new Set(parts).size).toBe(parts.length);
+  expect(problems).toEqual([]);
+  await page.close();
+});
+
 it("replaces a failing interface with the last-resort screen, which starts again", async () => {
   const page = await shell.context.newPage();
   const logged: string[] = [];
