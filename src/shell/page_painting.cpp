@@ -21,9 +21,8 @@ bool has_render_node(const std::string& dri) {
   return false;
 }
 
-void choose_page_painting(const std::string& dri) {
-  if (std::getenv(kCpuPaintingVariable) != nullptr) return;
-  if (!has_render_node(dri)) ::setenv(kCpuPaintingVariable, "1", 0);
+void choose_page_painting(bool gpu_device) {
+  if (!gpu_device) ::setenv(kCpuPaintingVariable, "1", 0);
 }
 
 std::string graphics_hint_script(bool gpu_device) {

@@ -15,10 +15,10 @@ inline constexpr const char* kCpuPaintingVariable = "WEBKIT_SKIA_ENABLE_CPU_REND
 // Whether `dri` holds a DRM render node this process may open for reading and writing.
 [[nodiscard]] bool has_render_node(const std::string& dri = "/dev/dri");
 
-// Asks for CPU painting when there is no render node, unless the variable is set already (the
-// user's choice stands). To be called before any thread or web process starts: it sets the
+// Asks for CPU painting without a GPU device (no render node), unless the variable is set already
+// (the user's choice stands). To be called before any thread or web process starts: it sets the
 // environment the web processes inherit.
-void choose_page_painting(const std::string& dri = "/dev/dri");
+void choose_page_painting(bool gpu_device);
 
 // The page's global that says its WebGL would be a software rasterizer.
 inline constexpr const char* kSoftwareGlGlobal = "__VANTILE_SOFTWARE_GL__";

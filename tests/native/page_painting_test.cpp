@@ -43,7 +43,7 @@ TEST(PagePainting, OnTheCpuOnlyWithoutARenderNodeAndNeverOverTheUsersChoice) {
     } else {
       ::unsetenv(kCpuPaintingVariable);
     }
-    choose_page_painting(dri);
+    choose_page_painting(has_render_node(dri));
     const char* after = std::getenv(kCpuPaintingVariable);
     if (c.expected == nullptr) {
       EXPECT_EQ(after, nullptr);

@@ -43,7 +43,8 @@ GtkBackend::~GtkBackend() {
 
 void GtkBackend::init() {
   // Before GTK starts its threads: the web processes inherit the environment.
-  choose_page_painting();
+  const bool gpu_device = has_render_node();
+  choose_page_painting(gpu_device);
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     throw std::runtime_error("no hay pantalla disponible para abrir la ventana");
   }
@@ -52,7 +53,7 @@ void GtkBackend::init() {
 
   content_.reset(webkit_user_content_manager_new());
   std::string script(ipc_script());
-  script += graphics_hint_script(has_render_node());
+  script += graphics_hint_script(gpu_device);
 #ifdef VANTILE_AUTOMATION
   if (options_.automation) script += "\nwindow.__VANTILE_AUTOMATION__ = true;\n";
 #endif
