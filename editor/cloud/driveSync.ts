@@ -1,7 +1,7 @@
 // The open project's binding to its Drive file, and the project-level Drive operations.
 import { ProjectSession, type WorkspaceStore } from "../history";
 import type { ProjectLocation } from "../model";
-import { packProject, unpackProject, workspaceCheck } from "../project";
+import { packProject, unpackProjectAsync, workspaceCheck } from "../project";
 import type { DriveAccount } from "./account";
 import {
   createProjectFile,
@@ -247,7 +247,7 @@ export async function openDriveProject(
   // the next upload, instead of being overwritten unseen.
   const meta = await getDriveFile(auth, fileId);
   const bytes = await downloadDriveFile(auth, fileId);
-  const bundle = unpackProject(bytes);
+  const bundle = await unpackProjectAsync(bytes);
   const store = await options.store(bundle.manifest.projectId);
   const session = await ProjectSession.fromBundle(
     bundle,

@@ -153,6 +153,14 @@ function filesUnder(zip: ZipArchive, prefix: string): ByteMap {
   return out;
 }
 
+/** What is read of a file before its history: the container, the manifest and the document. */
+interface Head {
+  readonly zip: ZipArchive;
+  readonly version: number;
+  readonly document: ReturnType<typeof migrateDocument>;
+  readonly manifest: ReturnType<typeof checkedManifestRecords>;
+}
+
 /**
  * Reads a ".vantile" archive: the manifest, the document migrated to the current format and
  * validated, the history with its operations migrated, and the images. Every bound is checked
@@ -160,6 +168,31 @@ function filesUnder(zip: ZipArchive, prefix: string): ByteMap {
  * the history and the images are inflated.
  */
 export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): ProjectBundle {
+  const head = readHead(bytes, options);
+  return readRest(head, head.zip.get(HISTORY_FILE) ? entryBytes(head.zip, HISTORY_FILE) : null);
+}
+
+/**
+ * `unpackProject`, with the history inflated by the platform's own decoder where there is one:
+ * what opening a file in the program takes.
+ */
+export async function unpackProjectAsync(
+  bytes: Uint8Array,
+  options: UnpackOptions = {},
+): Promise<ProjectBundle> {
+  const head = readHead(bytes, options);
+  let history: Uint8Array | null = null;
+  if (head.zip.get(HISTORY_FILE)) {
+    try {
+      history = await head.zip.readAsync(HISTORY_FILE);
+    } catch (err) {
+      throw containerError(err);
+    }
+  }
+  return readRest(head, history);
+}
+
+function readHead(bytes: Uint8Array, options: UnpackOptions): Head {
   let zip: ZipArchive;
   try {
     zip = openZip(bytes, options.limits);
@@ -192,9 +225,11 @@ export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): P
     );
   }
   checkDocumentRecords(document);
-  const readManifest = checkedManifestRecords(manifest);
+  return { zip, version, document, manifest: checkedManifestRecords(manifest) };
+}
 
-  const historyBytes = zip.get(HISTORY_FILE) ? entryBytes(zip, HISTORY_FILE) : null;
+function readRest(head: Head, historyBytes: Uint8Array | null): ProjectBundle {
+  const { zip, version, document, manifest: readManifest } = head;
   // Older files have their operations migrated, which reads every one of them now.
   const current = historyChanges(version) === 0;
   const read = readHistory(historyBytes, current);

@@ -246,6 +246,49 @@ function inflateBounded(raw: Uint8Array, size: number, name: string, out?: Uint8
   if (written !== size) throw new ZipReadError(`${name} no tiene el tamaño que declara`);
 }
 
+// The platform's decoder answers a whole piece of input at once, so the input goes in pieces
+// this small: an entry inflating past its declared size is stopped within about 1,032 times this.
+const PLATFORM_INFLATE_PIECE = 16 * 1024;
+
+class NotDeclaredSize extends Error {}
+
+/**
+ * Inflates `raw` with the platform's DEFLATE decoder into one buffer of exactly `size` bytes;
+ * rejects when the data do not inflate to that size or do not decode.
+ */
+async function inflatePlatform(raw: Uint8Array, size: number): Promise<Uint8Array> {
+  const stream = new DecompressionStream("deflate-raw");
+  const writer = stream.writable.getWriter();
+  const reader = stream.readable.getReader();
+  const out = new Uint8Array(size);
+  let written = 0;
+  const reading = (async () => {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) return;
+      if (written + value.length > size) throw new NotDeclaredSize();
+      out.set(value, written);
+      written += value.length;
+    }
+  })();
+  let failed = false;
+  // Stops feeding as soon as the reading fails, and keeps its rejection for the caller.
+  reading.catch(() => {
+    failed = true;
+    void writer.abort().catch(() => undefined);
+  });
+  const feeding = (async () => {
+    for (let at = 0; at < raw.length && !failed; at += PLATFORM_INFLATE_PIECE) {
+      const piece = raw.subarray(at, Math.min(raw.length, at + PLATFORM_INFLATE_PIECE));
+      await writer.write(piece as Uint8Array<ArrayBuffer>);
+    }
+    if (!failed) await writer.close();
+  })();
+  await Promise.all([reading, feeding]);
+  if (written !== size) throw new NotDeclaredSize();
+  return out;
+}
+
 /** One entry of an archive as its central directory declares it. */
 export interface ZipEntry {
   readonly name: string;
@@ -291,6 +334,20 @@ export class ZipArchive {
     const out = new Uint8Array(span.entry.size);
     inflateBounded(raw, span.entry.size, span.entry.name, out);
     return out;
+  }
+
+  /**
+   * The entry's bytes as `read` gives them, inflated by the platform's own decoder where it has
+   * one: fflate is several times slower in WebKit, seconds for a long history. Anything that
+   * decoder refuses is read again by `read`, so the file opens, or fails, as it would there.
+   */
+  async readAsync(name: string): Promise<Uint8Array> {
+    const span = this.span(name);
+    const raw = this.raw(span);
+    if (span.entry.method === 0 || typeof DecompressionStream !== "function")
+      return this.read(name);
+    const inflated = await inflatePlatform(raw, span.entry.size).catch(() => null);
+    return inflated ?? this.read(name);
   }
 
   /** Checks that the entry reads as `read` would, holding none of its bytes. */

@@ -1,7 +1,7 @@
 // Making the session to open, and the steps every way of opening takes with it.
 import { ProjectSession } from "../../history";
 import type { Project, ProjectLocation } from "../../model";
-import { unpackProject } from "../../project";
+import { unpackProjectAsync } from "../../project";
 import { NOT_SIGNED_IN_REASON } from "./driveBinding";
 import type { GuardedStore } from "./guardedStore";
 import type { ControllerState, OpenedSession } from "./state";
@@ -37,7 +37,7 @@ export async function startSession(c: ControllerState, project: Project): Promis
 
 export async function sessionFromFile(c: ControllerState, path: string): Promise<OpenedSession> {
   const bytes = await c.host.readProjectFile(path);
-  const bundle = unpackProject(bytes);
+  const bundle = await unpackProjectAsync(bytes);
   const guard = await c.guardedStore(bundle.manifest.projectId);
   await settleOpen(c);
   const session = await ProjectSession.fromBundle(
