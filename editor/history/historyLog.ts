@@ -56,7 +56,12 @@ export class HistoryLog {
    */
   async replaceWithLines(lines: Uint8Array, count: number): Promise<void> {
     await this.guarded(async () => {
-      await this.store.write(HISTORY_PATH, lines);
+      // In pieces: each one crosses to the host as a copy, and a few megabytes at a time reuse
+      // the same memory there instead of paging in a fresh copy of the whole history.
+      await this.store.write(HISTORY_PATH, lines.subarray(0, LINES_PIECE));
+      for (let at = LINES_PIECE; at < lines.length; at += LINES_PIECE) {
+        await this.store.append(HISTORY_PATH, lines.subarray(at, at + LINES_PIECE));
+      }
       if (lines.length > 0 && lines[lines.length - 1] !== 0x0a) {
         await this.store.append(HISTORY_PATH, LINE_FEED);
       }
@@ -72,5 +77,6 @@ export class HistoryLog {
 }
 
 const LINE_FEED = Uint8Array.of(0x0a);
+const LINES_PIECE = 16 * 1024 * 1024;
 
 const encode = encodeLogBytes;

@@ -124,8 +124,8 @@ bool App::focus_window(std::string_view label) {
   return backend_->focus(label);
 }
 
-void App::on_ipc(const BridgeRequest& request, std::function<void(BridgeResponse)> respond) {
-  bridge_.handle(request, std::move(respond));
+void App::on_ipc(BridgeRequest request, std::function<void(BridgeResponse)> respond) {
+  bridge_.handle(std::move(request), std::move(respond));
 }
 
 std::optional<manifest::AssetResponse> App::on_asset(std::string_view uri) {

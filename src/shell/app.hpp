@@ -134,7 +134,7 @@ class App final : public AppHandle, private BackendHost, private WindowControl {
 
  private:
   friend class AppBuilder;
-  void on_ipc(const BridgeRequest& request, std::function<void(BridgeResponse)> respond) override;
+  void on_ipc(BridgeRequest request, std::function<void(BridgeResponse)> respond) override;
   std::optional<manifest::AssetResponse> on_asset(std::string_view uri) override;
   bool on_close_requested(std::string_view label) override;
   void on_window_destroyed(std::string_view label) override;

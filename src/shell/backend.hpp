@@ -20,8 +20,7 @@ class BackendHost {
  public:
   virtual ~BackendHost() = default;
   // A request to the bridge's endpoint; `respond` exactly once.
-  virtual void on_ipc(const BridgeRequest& request,
-                      std::function<void(BridgeResponse)> respond) = 0;
+  virtual void on_ipc(BridgeRequest request, std::function<void(BridgeResponse)> respond) = 0;
   // A request under the application's origin. Called on worker threads, several at once: it
   // reads only what never changes after start-up.
   [[nodiscard]] virtual std::optional<manifest::AssetResponse> on_asset(std::string_view uri) = 0;

@@ -80,8 +80,7 @@ bool Bridge::is_app_page(std::string_view page_uri, std::string_view origin_head
   return origin_header.empty() || origin_header == manifest::kAppOrigin;
 }
 
-void Bridge::handle(const BridgeRequest& request,
-                    std::function<void(BridgeResponse)> respond) const {
+void Bridge::handle(BridgeRequest request, std::function<void(BridgeResponse)> respond) const {
   if (request.method == "OPTIONS") {
     BridgeResponse r;
     r.status = 204;
@@ -126,7 +125,7 @@ void Bridge::handle(const BridgeRequest& request,
     return;
   }
   call.args = std::move(std::get<Json>(args));
-  if (raw) call.body = std::vector<std::uint8_t>(request.body.begin(), request.body.end());
+  if (raw) call.body = std::make_shared<const std::string>(std::move(request.body));
 
   auto answered = std::make_shared<bool>(false);
   Reply reply = [answered, respond = std::move(respond)](Outcome outcome) {

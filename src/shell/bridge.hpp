@@ -38,7 +38,9 @@ struct Call {
   std::string module;   // empty for the program's own commands
   std::string command;  // the command name within the module, or the own command's key
   Json args = Json::object();
-  std::optional<std::vector<std::uint8_t>> body;  // raw bytes, when sent as such
+  // Raw bytes, when sent as such. Shared, so a worker can keep them without copying: a body
+  // can be a whole project's history, hundreds of megabytes.
+  std::shared_ptr<const std::string> body;
   std::string window_label;
   std::vector<const manifest::Scope*> command_scopes;
   const manifest::Scope* global_scope = nullptr;
@@ -88,7 +90,8 @@ class Bridge {
   void page_reset() const;
 
   // Answers one request; `respond` is called exactly once (now or later, on the main thread).
-  void handle(const BridgeRequest& request, std::function<void(BridgeResponse)> respond) const;
+  // The request is taken by value so that its body moves into the call.
+  void handle(BridgeRequest request, std::function<void(BridgeResponse)> respond) const;
 
   // True when the page is one of the application's own and the request comes from it.
   [[nodiscard]] static bool is_app_page(std::string_view page_uri, std::string_view origin_header);

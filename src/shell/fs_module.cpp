@@ -37,7 +37,7 @@ Bytes read_whole(const std::string& path) {
   return out;
 }
 
-void write_whole(const std::string& path, const std::vector<std::uint8_t>& data, bool append) {
+void write_whole(const std::string& path, std::string_view data, bool append) {
   int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
   int fd = open_regular_file(path, flags, "No se pudo escribir");
   std::size_t done = 0;
@@ -152,8 +152,7 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
   } else if (c == "write_file") {
     if (!call.body) throw InvalidArguments("argumentos no válidos: falta el contenido del archivo");
     bool append = optional_bool(opts, "append");
-    auto body = std::make_shared<std::vector<std::uint8_t>>(*call.body);
-    answer_later(workers_, {path}, main_, reply, [path, body, append]() -> Outcome {
+    answer_later(workers_, {path}, main_, reply, [path, body = call.body, append]() -> Outcome {
       write_whole(path, *body, append);
       return Json(nullptr);
     });

@@ -120,7 +120,7 @@ bool HttpModule::invoke(const Call& call, const Reply& reply) {
     r->request.url = checked_url(r->scope, require_string(config, "url"));
     r->request.method = read_method(config);
     r->request.headers = read_headers(config);
-    if (call.body) r->request.body = *call.body;
+    if (call.body) r->request.body.assign(call.body->begin(), call.body->end());
     std::uint64_t id = s.next_id++;
     s.requests[id] = std::move(r);
     reply(Json(id));

@@ -28,7 +28,8 @@ class EchoStore : public Module {
       reply(call.args);
       reply(Json("ignored"));  // a second answer is dropped
     } else if (call.command == "set") {
-      reply(Bytes{call.body.value_or(std::vector<std::uint8_t>{})});
+      reply(Bytes{call.body ? std::vector<std::uint8_t>(call.body->begin(), call.body->end())
+                            : std::vector<std::uint8_t>{}});
     } else if (call.command == "clear") {
       throw std::runtime_error("el almacén está bloqueado");
     } else {

@@ -2,6 +2,7 @@
 // bridge's endpoint.
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -15,15 +16,19 @@ namespace {
 constexpr const char* kAppScheme = "vantile";
 constexpr const char* kIpcScheme = "ipc";
 
+// Reads straight into the answer, doubling its room as the body comes, rather than through a
+// small buffer: a body can be a piece of a project's history, megabytes at a time.
 std::string read_all(GInputStream* stream) {
   std::string out;
   if (stream == nullptr) return out;
-  char buffer[16384];
+  std::size_t used = 0;
   while (true) {
-    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+    if (used == out.size()) out.resize(std::max<std::size_t>(16384, out.size() * 2));
+    gssize n = g_input_stream_read(stream, out.data() + used, out.size() - used, nullptr, nullptr);
     if (n <= 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
+  out.resize(used);
   return out;
 }
 
@@ -183,8 +188,8 @@ void GtkBackend::on_ipc_scheme(WebKitURISchemeRequest* request, gpointer self) {
     return;
   }
   auto held = base::GObjectPtr<WebKitURISchemeRequest>::ref(request);
-  b->host_->on_ipc(r, [held = std::make_shared<base::GObjectPtr<WebKitURISchemeRequest>>(
-                           std::move(held))](BridgeResponse response) {
+  b->host_->on_ipc(std::move(r), [held = std::make_shared<base::GObjectPtr<WebKitURISchemeRequest>>(
+                                      std::move(held))](BridgeResponse response) {
     finish(held->get(), response.status, response.content_type, std::move(response.body),
            response.headers);
   });
