@@ -7,9 +7,9 @@ import { appendFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { performance } from "node:perf_hooks";
-import { encodeNdjsonBytes, ProjectSession, type WorkspaceStore } from "../editor/history";
-import { packProject, unpackProject, workspaceCheck } from "../editor/project/format";
-import { benchDocument, benchManifest, benchMoves } from "./support/project";
+import { ProjectSession, type WorkspaceStore } from "../editor/history";
+import { packProject, unpackProjectAsync, workspaceCheck } from "../editor/project/format";
+import { benchProjectFile } from "./support/project";
 
 const ENTRIES = 200_000;
 const RUNS = 3;
@@ -55,31 +55,16 @@ class DiskStore implements WorkspaceStore {
   }
 }
 
-function projectFile(): { bytes: Uint8Array; historyMiB: number } {
-  const document = benchDocument(PROJECT_ID);
-  const entries = benchMoves(document, ENTRIES);
-  const history = encodeNdjsonBytes(entries);
-  const manifest = benchManifest(document, ENTRIES);
-  const bytes = packProject({
-    manifest: manifest as never,
-    document: document as never,
-    history,
-    assets: {},
-    thumbnail: null,
-    previews: {},
-  });
-  return { bytes, historyMiB: history.length / 1024 / 1024 };
-}
-
 async function main(): Promise<void> {
-  const { bytes, historyMiB } = projectFile();
+  const { bytes, historyBytes } = benchProjectFile(PROJECT_ID, ENTRIES);
+  const historyMiB = historyBytes / 1024 / 1024;
   const root = mkdtempSync(join(tmpdir(), "vantile-open-"));
   try {
     const times: { unpack: number; open: number }[] = [];
     for (let run = 0; run < RUNS; run++) {
       const store = new DiskStore(join(root, `ws${run}`));
       const start = performance.now();
-      const bundle = unpackProject(bytes);
+      const bundle = await unpackProjectAsync(bytes);
       const unpacked = performance.now();
       await ProjectSession.fromBundle(
         bundle,

@@ -1,7 +1,8 @@
-// The project both project-file benchmarks (openLongHistory.ts, pack.ts) build: 40 texts on one
+// The project the project-file benchmarks (openLongHistory.ts, pack.ts, open_long_history.py) build: 40 texts on one
 // artboard, and a history of moves of those texts, each entry with the element before and
 // after. It sits in a folder of its own, which scripts/bench does not run.
-import type { HistoryEntry } from "../../editor/history";
+import { encodeNdjsonBytes, type HistoryEntry } from "../../editor/history";
+import { packProject } from "../../editor/project/format";
 import { artboard, textElement } from "../../editor/model/testing";
 
 export function benchDocument(projectId: string) {
@@ -56,4 +57,22 @@ export function benchMoves(document: BenchDocument, count: number): HistoryEntry
     entries.push({ seq, at, kind: "do", label: "Mover", op, mergeKey: `move:${el.id}` } as never);
   }
   return entries;
+}
+
+/** The bytes of a project file of the bench document with `entries` moves in its history. */
+export function benchProjectFile(
+  projectId: string,
+  entries: number,
+): { bytes: Uint8Array; historyBytes: number } {
+  const document = benchDocument(projectId);
+  const history = encodeNdjsonBytes(benchMoves(document, entries));
+  const bytes = packProject({
+    manifest: benchManifest(document, entries) as never,
+    document: document as never,
+    history,
+    assets: {},
+    thumbnail: null,
+    previews: {},
+  });
+  return { bytes, historyBytes: history.length };
 }
