@@ -96,6 +96,13 @@ const cases: Case[] = [
     maxMiB: 48,
   },
   {
+    what: "a history declaring 1 MiB that inflates to 1 GiB",
+    entries: () => [MANIFEST, DOCUMENT, zeros("history.ndjson", 1024 * MiB, MiB)],
+    refused: /history\.ndjson no tiene el tamaño que declara/,
+    maxMs: 1500,
+    maxMiB: 48,
+  },
+  {
     what: "a history of 300 MiB",
     entries: () => [MANIFEST, DOCUMENT, zeros("history.ndjson", 300 * MiB)],
     refused: /el historial ocupa más de/,

@@ -3,7 +3,7 @@
 import { readFileSync, writeFileSync } from "node:fs";
 import { performance } from "node:perf_hooks";
 import { ProjectSession, type WorkspaceStore } from "../../history";
-import { unpackProject, workspaceCheck } from "../format";
+import { unpackProjectAsync, workspaceCheck } from "../format";
 
 /** A workspace that keeps nothing, so that only what opening itself holds is measured. */
 class DiscardingStore implements WorkspaceStore {
@@ -35,7 +35,8 @@ const MiB = 1024 * 1024;
 async function open(bytes: Uint8Array): Promise<string> {
   try {
     const store = new DiscardingStore();
-    const bundle = unpackProject(bytes);
+    // As the program opens a file, the history through the platform's decoder.
+    const bundle = await unpackProjectAsync(bytes);
     await ProjectSession.fromBundle(
       bundle,
       { kind: "unsaved" },
