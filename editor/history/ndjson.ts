@@ -224,15 +224,53 @@ export function decodeHistoryLines(bytes: Uint8Array): DecodedHistory {
 export function decodeHistoryLazily(bytes: Uint8Array): DecodedHistory {
   const { spans, count, hopeless } = candidateLines(bytes);
   const entries: HistoryEntry[] = [];
+  const skipped = hopeless + readCandidates(bytes, spans, 0, count, entries);
+  return { entries, skipped };
+}
+
+/**
+ * `decodeHistoryLazily`, awaiting `pause` whenever it has read for about `sliceMs`: reading a
+ * long history takes about a second, and the page should go on drawing meanwhile.
+ */
+export async function decodeHistoryLazilyInSlices(
+  bytes: Uint8Array,
+  pause: () => Promise<void>,
+  sliceMs = 80,
+): Promise<DecodedHistory> {
+  const { spans, count, hopeless } = candidateLines(bytes);
+  const entries: HistoryEntry[] = [];
   let skipped = hopeless;
-  for (let i = 0; i < 4 * count; i += 4) {
+  let sliceStart = performance.now();
+  for (let from = 0; from < count; from += SLICE_LINES) {
+    skipped += readCandidates(bytes, spans, from, Math.min(count, from + SLICE_LINES), entries);
+    if (performance.now() - sliceStart >= sliceMs) {
+      await pause();
+      sliceStart = performance.now();
+    }
+  }
+  return { entries, skipped };
+}
+
+// Lines read between two looks at the clock.
+const SLICE_LINES = 2048;
+
+/** Reads candidate lines [from, to) into `entries`; returns how many were skipped. */
+function readCandidates(
+  bytes: Uint8Array,
+  spans: Int32Array,
+  from: number,
+  to: number,
+  entries: HistoryEntry[],
+): number {
+  let skipped = 0;
+  for (let i = 4 * from; i < 4 * to; i += 4) {
     const first = spans[i];
     const last = spans[i + 1];
     const entry = StoredEntry.fromLine(bytes, first, last) ?? readBytesLine(bytes, first, last);
     if (entry) entries.push(entry);
     else skipped++;
   }
-  return { entries, skipped };
+  return skipped;
 }
 
 /** UTF-8 bytes gathered in pieces, joined once at the end. */

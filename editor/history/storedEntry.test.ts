@@ -1,7 +1,13 @@
 import { describe, expect, it, vi } from "vitest";
 import { textElement } from "../model/testing";
 import type { HistoryEntry } from "./historyEntry";
-import { decodeHistoryLazily, decodeHistoryLines, encodeLogBytes, encodeNdjson } from "./ndjson";
+import {
+  decodeHistoryLazily,
+  decodeHistoryLazilyInSlices,
+  decodeHistoryLines,
+  encodeLogBytes,
+  encodeNdjson,
+} from "./ndjson";
 import { isUnreadableEntry, isUsableEntry } from "./storedEntry";
 import { T0, addShapeOp, iso, sampleProject } from "./fixtures";
 
@@ -142,5 +148,17 @@ describe("reading a history lazily", () => {
     expect(new TextDecoder().decode(encodeLogBytes([first, second, fresh]))).toBe(
       `${spaced}\n${line({ seq: 2, at, kind: "do", label: "y", op })}${encodeNdjson([fresh])}`,
     );
+  });
+
+  it("reads in slices, pausing between them, to the same entries as in one go", async () => {
+    // Every kind of line above, many times over: several slices of 2,048 lines.
+    const text = Array.from({ length: 400 }, () => lines.map(([, l]) => l).join("")).join("");
+    const pause = vi.fn(() => Promise.resolve());
+    const sliced = await decodeHistoryLazilyInSlices(bytes(text), pause, 0);
+    const whole = decodeHistoryLazily(bytes(text));
+    expect(sliced.skipped).toBe(whole.skipped);
+    expect(JSON.stringify(sliced.entries)).toBe(JSON.stringify(whole.entries));
+    // 6,000 lines: a pause after each full slice of 2,048 and after the last.
+    expect(pause.mock.calls.length).toBeGreaterThanOrEqual(2);
   });
 });

@@ -3,8 +3,11 @@ import {
   MAX_JSON_FILE_BYTES,
   StoredJsonError,
   decodeHistoryLazily,
+  decodeHistoryLazilyInSlices,
   decodeHistoryLines,
+  nextTask,
   parseStoredJson,
+  type DecodedHistory,
   type HistoryEntry,
   type ProjectManifest,
 } from "../../history";
@@ -75,6 +78,16 @@ function readHistory(bytes: Uint8Array | null, lazily: boolean): HistoryEntry[] 
   if (!bytes) return [];
   try {
     return (lazily ? decodeHistoryLazily(bytes) : decodeHistoryLines(bytes)).entries;
+  } catch (error) {
+    if (error instanceof StoredJsonError) throw new CorruptFileError(error.message);
+    throw error;
+  }
+}
+
+/** `readHistory` for a read that awaits. */
+async function storedJsonRead(read: () => Promise<DecodedHistory>): Promise<HistoryEntry[]> {
+  try {
+    return (await read()).entries;
   } catch (error) {
     if (error instanceof StoredJsonError) throw new CorruptFileError(error.message);
     throw error;
@@ -169,12 +182,15 @@ interface Head {
  */
 export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): ProjectBundle {
   const head = readHead(bytes, options);
-  return readRest(head, head.zip.get(HISTORY_FILE) ? entryBytes(head.zip, HISTORY_FILE) : null);
+  const historyBytes = head.zip.get(HISTORY_FILE) ? entryBytes(head.zip, HISTORY_FILE) : null;
+  const current = historyChanges(head.version) === 0;
+  return readRest(head, historyBytes, readHistory(historyBytes, current));
 }
 
 /**
- * `unpackProject`, with the history inflated by the platform's own decoder where there is one:
- * what opening a file in the program takes.
+ * `unpackProject`, with the history inflated by the platform's own decoder where there is one,
+ * and the page's thread given back every few tens of milliseconds while the history is
+ * inflated and read: what opening a file in the program takes.
  */
 export async function unpackProjectAsync(
   bytes: Uint8Array,
@@ -184,12 +200,17 @@ export async function unpackProjectAsync(
   let history: Uint8Array | null = null;
   if (head.zip.get(HISTORY_FILE)) {
     try {
-      history = await head.zip.readAsync(HISTORY_FILE);
+      history = await head.zip.readAsync(HISTORY_FILE, nextTask);
     } catch (err) {
       throw containerError(err);
     }
   }
-  return readRest(head, history);
+  const current = historyChanges(head.version) === 0;
+  const read =
+    history && current
+      ? await storedJsonRead(() => decodeHistoryLazilyInSlices(history, nextTask))
+      : readHistory(history, current);
+  return readRest(head, history, read);
 }
 
 function readHead(bytes: Uint8Array, options: UnpackOptions): Head {
@@ -228,11 +249,15 @@ function readHead(bytes: Uint8Array, options: UnpackOptions): Head {
   return { zip, version, document, manifest: checkedManifestRecords(manifest) };
 }
 
-function readRest(head: Head, historyBytes: Uint8Array | null): ProjectBundle {
+/** The rest of a file, once its history bytes are inflated and their entries `read`. */
+function readRest(
+  head: Head,
+  historyBytes: Uint8Array | null,
+  read: HistoryEntry[],
+): ProjectBundle {
   const { zip, version, document, manifest: readManifest } = head;
   // Older files have their operations migrated, which reads every one of them now.
   const current = historyChanges(version) === 0;
-  const read = readHistory(historyBytes, current);
   const history = current
     ? checkedHistoryRecords(read, snapshotSeqOf(readManifest))
     : checkedHistoryRecords(migrateHistoryEntries<HistoryEntry>(read, version));

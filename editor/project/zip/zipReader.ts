@@ -250,13 +250,19 @@ function inflateBounded(raw: Uint8Array, size: number, name: string, out?: Uint8
 // this small: an entry inflating past its declared size is stopped within about 1,032 times this.
 const PLATFORM_INFLATE_PIECE = 16 * 1024;
 
+const INFLATE_SLICE_MS = 80;
+
 class NotDeclaredSize extends Error {}
 
 /**
  * Inflates `raw` with the platform's DEFLATE decoder into one buffer of exactly `size` bytes;
  * rejects when the data do not inflate to that size or do not decode.
  */
-async function inflatePlatform(raw: Uint8Array, size: number): Promise<Uint8Array> {
+async function inflatePlatform(
+  raw: Uint8Array,
+  size: number,
+  pause?: () => Promise<void>,
+): Promise<Uint8Array> {
   const stream = new DecompressionStream("deflate-raw");
   const writer = stream.writable.getWriter();
   const reader = stream.readable.getReader();
@@ -278,9 +284,14 @@ async function inflatePlatform(raw: Uint8Array, size: number): Promise<Uint8Arra
     void writer.abort().catch(() => undefined);
   });
   const feeding = (async () => {
+    let sliceStart = performance.now();
     for (let at = 0; at < raw.length && !failed; at += PLATFORM_INFLATE_PIECE) {
       const piece = raw.subarray(at, Math.min(raw.length, at + PLATFORM_INFLATE_PIECE));
       await writer.write(piece as Uint8Array<ArrayBuffer>);
+      if (pause && performance.now() - sliceStart >= INFLATE_SLICE_MS) {
+        await pause();
+        sliceStart = performance.now();
+      }
     }
     if (!failed) await writer.close();
   })();
@@ -340,13 +351,14 @@ export class ZipArchive {
    * The entry's bytes as `read` gives them, inflated by the platform's own decoder where it has
    * one: fflate is several times slower in WebKit, seconds for a long history. Anything that
    * decoder refuses is read again by `read`, so the file opens, or fails, as it would there.
+   * `pause` is awaited about every 80 ms of inflating, to let the page draw.
    */
-  async readAsync(name: string): Promise<Uint8Array> {
+  async readAsync(name: string, pause?: () => Promise<void>): Promise<Uint8Array> {
     const span = this.span(name);
     const raw = this.raw(span);
     if (span.entry.method === 0 || typeof DecompressionStream !== "function")
       return this.read(name);
-    const inflated = await inflatePlatform(raw, span.entry.size).catch(() => null);
+    const inflated = await inflatePlatform(raw, span.entry.size, pause).catch(() => null);
     return inflated ?? this.read(name);
   }
 

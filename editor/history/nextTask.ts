@@ -1,0 +1,14 @@
+/**
+ * Resolves in a task of its own, after what the page has waiting: a frame due, an input. A
+ * timer would do the same but waits at least 4 ms once nested.
+ */
+export function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = () => {
+      port1.close();
+      resolve();
+    };
+    port2.postMessage(null);
+  });
+}
