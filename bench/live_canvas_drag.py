@@ -18,6 +18,7 @@ Usage: live_canvas_drag.py <path to vantile-automation>
 Environment: RUNS (launches, 3), PAIRS (idle/drag pairs per launch, 6), SECONDS (per window, 2).
 """
 
+import contextlib
 import os
 import shutil
 import statistics
@@ -165,11 +166,10 @@ def drag_actions(d):
     return lambda: d.request("POST", d.s("/actions"), body, timeout=120)
 
 
-def with_reference_card(binary, run):
-    """Starts the program under Xvfb on the reference card, nothing selected, and calls
-    run(journey, driver); cleans everything up afterwards."""
-    support.BINARY = os.path.abspath(binary)
-    xvfb, display = support.start_xvfb()
+@contextlib.contextmanager
+def bench_journey(display):
+    """A fresh data folder and the program over it on `display`, driven as a journey drives it;
+    everything is cleaned up afterwards."""
     root = tempfile.mkdtemp(prefix="vantile-bench-")
     app = support.Program(root, display)
 
@@ -180,15 +180,26 @@ def with_reference_card(binary, run):
     j = Bench()
     j.app, j.d = app, app.driver
     try:
-        app.launch()
-        card(j)
-        d = app.driver
-        d.click(d.find("//*[contains(@class,'boards')]"))  # nothing selected, no field focused
-        run(j, d)
+        yield j
     finally:
         app.close()
-        xvfb.terminate()
         shutil.rmtree(root, ignore_errors=True)
+
+
+def with_reference_card(binary, run):
+    """Starts the program under Xvfb on the reference card, nothing selected, and calls
+    run(journey, driver); cleans everything up afterwards."""
+    support.BINARY = os.path.abspath(binary)
+    xvfb, display = support.start_xvfb()
+    try:
+        with bench_journey(display) as j:
+            j.app.launch()
+            card(j)
+            d = j.d
+            d.click(d.find("//*[contains(@class,'boards')]"))  # nothing selected, no field focused
+            run(j, d)
+    finally:
+        xvfb.terminate()
 
 
 def one_launch(j, d, results):

@@ -17,8 +17,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, HERE)
 
 import support  # noqa: E402
+from live_canvas_drag import bench_journey  # noqa: E402
 
 RUNS = int(os.environ.get("RUNS", "3"))
 LONG = 200_000
@@ -50,31 +52,17 @@ def write_project(path, entries):
 
 
 def one_open(display, path):
-    root = tempfile.mkdtemp(prefix="vantile-bench-")
-    app = support.Program(root, display)
-
-    class Bench(support.Journey):
-        def runTest(self):
-            pass
-
-    j = Bench()
-    j.app, j.d = app, app.driver
-    try:
-        app.launch()
+    with bench_journey(display) as j:
+        j.app.launch()
         j.skip_tour()
         time.sleep(SETTLE)  # the welcome screen's background loading and warm-up
-        app.answer(path)
+        j.app.answer(path)
         j.press("Abrir un proyecto…")
         j.wait_for("//dialog[@open]//button[contains(., 'Buscar un archivo .vantile')]")
-        ms = app.driver.request(
-            "POST", app.driver.s("/execute/async"), {"script": OPEN, "args": []}, timeout=180
-        )
+        ms = j.d.request("POST", j.d.s("/execute/async"), {"script": OPEN, "args": []}, timeout=180)
         if ms < 0:
             raise RuntimeError("the project did not open within 120 s")
         return ms
-    finally:
-        app.close()
-        shutil.rmtree(root, ignore_errors=True)
 
 
 def main():

@@ -7,7 +7,6 @@ import {
   decodeHistoryLines,
   nextTask,
   parseStoredJson,
-  type DecodedHistory,
   type HistoryEntry,
   type ProjectManifest,
 } from "../../history";
@@ -79,20 +78,22 @@ function readHistory(bytes: Uint8Array | null, lazily: boolean): HistoryEntry[] 
   try {
     return (lazily ? decodeHistoryLazily(bytes) : decodeHistoryLines(bytes)).entries;
   } catch (error) {
-    if (error instanceof StoredJsonError) throw new CorruptFileError(error.message);
-    throw error;
+    throw historyFailure(error);
   }
 }
 
-/** `readHistory` for a read that awaits. */
-async function storedJsonRead(read: () => Promise<DecodedHistory>): Promise<HistoryEntry[]> {
+/** `readHistory` of a current file's history, giving the page's thread back as it goes. */
+async function readHistoryInSlices(bytes: Uint8Array): Promise<HistoryEntry[]> {
   try {
-    return (await read()).entries;
+    return (await decodeHistoryLazilyInSlices(bytes, nextTask)).entries;
   } catch (error) {
-    if (error instanceof StoredJsonError) throw new CorruptFileError(error.message);
-    throw error;
+    throw historyFailure(error);
   }
 }
+
+/** A failure of reading the history, as the file's own. */
+const historyFailure = (error: unknown): unknown =>
+  error instanceof StoredJsonError ? new CorruptFileError(error.message) : error;
 
 /** The newest entry the document holds, as the session will read it from the manifest. */
 const snapshotSeqOf = (manifest: Record<string, unknown>): number =>
@@ -189,8 +190,8 @@ export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): P
 
 /**
  * `unpackProject`, with the history inflated by the platform's own decoder where there is one,
- * and the page's thread given back every few tens of milliseconds while the history is
- * inflated and read: what opening a file in the program takes.
+ * and the page's thread given back about every 80 ms while the history is inflated and read:
+ * what opening a file in the program takes.
  */
 export async function unpackProjectAsync(
   bytes: Uint8Array,
@@ -207,9 +208,7 @@ export async function unpackProjectAsync(
   }
   const current = historyChanges(head.version) === 0;
   const read =
-    history && current
-      ? await storedJsonRead(() => decodeHistoryLazilyInSlices(history, nextTask))
-      : readHistory(history, current);
+    history && current ? await readHistoryInSlices(history) : readHistory(history, current);
   return readRest(head, history, read);
 }
 
