@@ -171,6 +171,8 @@ function filesUnder(zip: ZipArchive, prefix: string): ByteMap {
 interface Head {
   readonly zip: ZipArchive;
   readonly version: number;
+  /** Written in this version's history format: its lines are read lazily and kept as they are. */
+  readonly current: boolean;
   readonly document: ReturnType<typeof migrateDocument>;
   readonly manifest: ReturnType<typeof checkedManifestRecords>;
 }
@@ -184,8 +186,7 @@ interface Head {
 export function unpackProject(bytes: Uint8Array, options: UnpackOptions = {}): ProjectBundle {
   const head = readHead(bytes, options);
   const historyBytes = head.zip.get(HISTORY_FILE) ? entryBytes(head.zip, HISTORY_FILE) : null;
-  const current = historyChanges(head.version) === 0;
-  return readRest(head, historyBytes, readHistory(historyBytes, current));
+  return readRest(head, historyBytes, readHistory(historyBytes, head.current));
 }
 
 /**
@@ -206,9 +207,10 @@ export async function unpackProjectAsync(
       throw containerError(err);
     }
   }
-  const current = historyChanges(head.version) === 0;
   const read =
-    history && current ? await readHistoryInSlices(history) : readHistory(history, current);
+    history && head.current
+      ? await readHistoryInSlices(history)
+      : readHistory(history, head.current);
   return readRest(head, history, read);
 }
 
@@ -245,7 +247,13 @@ function readHead(bytes: Uint8Array, options: UnpackOptions): Head {
     );
   }
   checkDocumentRecords(document);
-  return { zip, version, document, manifest: checkedManifestRecords(manifest) };
+  return {
+    zip,
+    version,
+    current: historyChanges(version) === 0,
+    document,
+    manifest: checkedManifestRecords(manifest),
+  };
 }
 
 /** The rest of a file, once its history bytes are inflated and their entries `read`. */
@@ -254,9 +262,8 @@ function readRest(
   historyBytes: Uint8Array | null,
   read: HistoryEntry[],
 ): ProjectBundle {
-  const { zip, version, document, manifest: readManifest } = head;
+  const { zip, version, current, document, manifest: readManifest } = head;
   // Older files have their operations migrated, which reads every one of them now.
-  const current = historyChanges(version) === 0;
   const history = current
     ? checkedHistoryRecords(read, snapshotSeqOf(readManifest))
     : checkedHistoryRecords(migrateHistoryEntries<HistoryEntry>(read, version));
