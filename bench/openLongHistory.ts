@@ -3,7 +3,7 @@
 // moves, each with the element before and after). Goal: within 3 s on one core.
 //   npx tsx bench/openLongHistory.ts
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { appendFileSync, existsSync } from "node:fs";
+import { appendFileSync, existsSync, renameSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { performance } from "node:perf_hooks";
@@ -32,6 +32,11 @@ class DiskStore implements WorkspaceStore {
   append(p: string, bytes: Uint8Array): Promise<void> {
     mkdirSync(dirname(this.path(p)), { recursive: true });
     appendFileSync(this.path(p), bytes);
+    return Promise.resolve();
+  }
+  rename(from: string, to: string): Promise<void> {
+    mkdirSync(dirname(this.path(to)), { recursive: true });
+    renameSync(this.path(from), this.path(to));
     return Promise.resolve();
   }
   remove(p: string): Promise<void> {

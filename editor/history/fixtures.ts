@@ -131,8 +131,11 @@ export async function settle(): Promise<void> {
   for (let i = 0; i < 3; i++) await new Promise((resolve) => setImmediate(resolve));
 }
 
-export type WriteKind = "write" | "append" | "remove";
-/** "fail": nothing lands; "torn": half the bytes land; "crash": nothing lands, ever again. */
+export type WriteKind = "write" | "append" | "rename" | "remove";
+/**
+ * "fail": nothing lands; "torn": half the bytes land (a rename fails whole); "crash": nothing
+ * lands, ever again.
+ */
 export type Fault = "ok" | "fail" | "torn" | "crash";
 
 /**
@@ -163,6 +166,10 @@ export class FaultyStore implements WorkspaceStore {
     return this.guard("append", path, bytes, () => this.inner.append(path, bytes));
   }
 
+  rename(from: string, to: string): Promise<void> {
+    return this.guard("rename", to, new Uint8Array(), () => this.inner.rename(from, to));
+  }
+
   remove(path: string): Promise<void> {
     return this.guard("remove", path, new Uint8Array(), () => this.inner.remove(path));
   }
@@ -183,7 +190,10 @@ export class FaultyStore implements WorkspaceStore {
       this.crashed = true;
       throw new Error(`almacén detenido: ${kind} ${path}`);
     }
-    if (fault === "fail") throw new Error(`fallo simulado: ${kind} ${path}`);
+    // A rename lands whole or not at all.
+    if (fault === "fail" || (fault === "torn" && kind === "rename")) {
+      throw new Error(`fallo simulado: ${kind} ${path}`);
+    }
     if (fault === "torn") {
       const half = bytes.slice(0, Math.max(1, Math.floor(bytes.length / 2)));
       if (kind === "append") await this.inner.append(path, half);

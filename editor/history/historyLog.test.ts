@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { HistoryLog } from "./historyLog";
+import { FaultyStore } from "./fixtures";
+import { HistoryLog, stageHistoryLines } from "./historyLog";
 import { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
-import { HISTORY_PATH } from "./workspaceLayout";
+import { HISTORY_PATH, STAGED_HISTORY_PATH } from "./workspaceLayout";
 
 /** A memory workspace that remembers the size of every write and append. */
 class RecordingStore extends MemoryWorkspaceStore {
@@ -16,8 +17,9 @@ class RecordingStore extends MemoryWorkspaceStore {
   }
 }
 
+const MiB = 1024 * 1024;
+
 describe("HistoryLog.replaceWithLines", () => {
-  const MiB = 1024 * 1024;
   // A long history's lines, the last one without its line feed.
   const lines = new Uint8Array(40 * MiB + 5).fill(0x61);
   for (let at = 99; at < lines.length - 5; at += 100) lines[at] = 0x0a;
@@ -49,5 +51,47 @@ describe("HistoryLog.replaceWithLines", () => {
       expect(store.calls).toEqual([["write", bytes.length]]);
       expect(await store.read(HISTORY_PATH)).toEqual(bytes);
     }
+  });
+});
+
+describe("a history staged while its file is read", () => {
+  const lines = new Uint8Array(20 * MiB).fill(0x62);
+  for (let at = 99; at < lines.length; at += 100) lines[at] = 0x0a;
+  lines[lines.length - 1] = 0x0a;
+  const same = (a: Uint8Array | null, b: Uint8Array) =>
+    a !== null && Buffer.from(a).equals(Buffer.from(b));
+
+  it("becomes the history in one step, its lines crossing only once", async () => {
+    const store = new RecordingStore();
+    await store.write(HISTORY_PATH, Uint8Array.of(1, 2, 3)); // the workspace's own, kept meanwhile
+    const staged = stageHistoryLines(store, lines);
+    expect(await staged.written).toBe(true);
+    expect(await store.read(HISTORY_PATH)).toEqual(Uint8Array.of(1, 2, 3));
+    store.calls.length = 0;
+    const log = new HistoryLog(store, 0);
+    await log.adoptStaged(staged, 7);
+    expect(store.calls).toEqual([]);
+    expect(same(await store.read(HISTORY_PATH), lines)).toBe(true);
+    expect(await store.read(STAGED_HISTORY_PATH)).toBeNull();
+    expect(log.written).toBe(7);
+  });
+
+  it("discarded part-way, writes no further piece and leaves only the workspace's own files", async () => {
+    const store = new RecordingStore();
+    const staged = stageHistoryLines(store, lines);
+    await staged.discard();
+    expect(store.calls.length).toBeLessThan(2);
+    expect(await store.read(STAGED_HISTORY_PATH)).toBeNull();
+    expect(await staged.written).toBe(false);
+  });
+
+  it("whose write failed, is written again as the history", async () => {
+    const store = new FaultyStore();
+    store.plan = (kind) => (kind === "append" ? "torn" : "ok");
+    const staged = stageHistoryLines(store, lines);
+    expect(await staged.written).toBe(false);
+    store.plan = () => "ok";
+    await new HistoryLog(store, 0).adoptStaged(staged, 7);
+    expect(same(await store.read(HISTORY_PATH), lines)).toBe(true);
   });
 });

@@ -2,7 +2,7 @@
 // when an entry must be taken back out or when a failed write may have left a fragment.
 import type { HistoryEntry } from "./historyEntry";
 import { encodeLogBytes } from "./ndjson";
-import { HISTORY_PATH } from "./workspaceLayout";
+import { HISTORY_PATH, STAGED_HISTORY_PATH } from "./workspaceLayout";
 import type { WorkspaceStore } from "./workspaceStore";
 
 /** The history's entries: an array, or a list that can hand out parts of itself. */
@@ -55,17 +55,14 @@ export class HistoryLog {
    * line feed when the last one has none, so the next append starts a line of its own.
    */
   async replaceWithLines(lines: Uint8Array, count: number): Promise<void> {
-    await this.guarded(async () => {
-      // In pieces: each one crosses to the host as a copy, and a few megabytes at a time reuse
-      // the same memory there instead of paging in a fresh copy of the whole history.
-      await this.store.write(HISTORY_PATH, lines.subarray(0, LINES_PIECE));
-      for (let at = LINES_PIECE; at < lines.length; at += LINES_PIECE) {
-        await this.store.append(HISTORY_PATH, lines.subarray(at, at + LINES_PIECE));
-      }
-      if (lines.length > 0 && lines[lines.length - 1] !== 0x0a) {
-        await this.store.append(HISTORY_PATH, LINE_FEED);
-      }
-    });
+    await this.guarded(() => writeLines(this.store, HISTORY_PATH, lines));
+    this.written = count;
+  }
+
+  /** `replaceWithLines` with lines staged beforehand: they are put in place in one step. */
+  async adoptStaged(staged: StagedHistory, count: number): Promise<void> {
+    if (!(await staged.written)) return this.replaceWithLines(staged.lines, count);
+    await this.guarded(() => this.store.rename(STAGED_HISTORY_PATH, HISTORY_PATH));
     this.written = count;
   }
 
@@ -73,6 +70,57 @@ export class HistoryLog {
     this.suspect = true;
     await write();
     this.suspect = false;
+  }
+}
+
+/** Lines being written into a workspace before the session that takes them opens. */
+export interface StagedHistory {
+  readonly lines: Uint8Array;
+  /** Whether every line is in; false once a write failed or the lines were discarded. */
+  readonly written: Promise<boolean>;
+  /** Writes no further piece and removes what was written. */
+  discard(): Promise<void>;
+}
+
+/**
+ * Starts writing `lines` beside the workspace's history, so that a long history crosses to the
+ * disk while the rest of its file is still read; the workspace's own files stay as they are.
+ */
+export function stageHistoryLines(store: WorkspaceStore, lines: Uint8Array): StagedHistory {
+  let stopped = false;
+  const written = writeLines(store, STAGED_HISTORY_PATH, lines, () => stopped).then(
+    () => !stopped,
+    () => false,
+  );
+  return {
+    lines,
+    written,
+    async discard() {
+      stopped = true;
+      await written;
+      await store.remove(STAGED_HISTORY_PATH);
+    },
+  };
+}
+
+/**
+ * Writes lines as the file at `path`, ending them with a line feed when the last one has none,
+ * so the next append starts a line of its own. In pieces: each one crosses to the host as a
+ * copy, and a few megabytes at a time reuse the same memory there instead of paging in a fresh
+ * copy of the whole history.
+ */
+async function writeLines(
+  store: WorkspaceStore,
+  path: string,
+  lines: Uint8Array,
+  stopped: () => boolean = () => false,
+): Promise<void> {
+  await store.write(path, lines.subarray(0, LINES_PIECE));
+  for (let at = LINES_PIECE; at < lines.length && !stopped(); at += LINES_PIECE) {
+    await store.append(path, lines.subarray(at, at + LINES_PIECE));
+  }
+  if (lines.length > 0 && lines[lines.length - 1] !== 0x0a && !stopped()) {
+    await store.append(path, LINE_FEED);
   }
 }
 

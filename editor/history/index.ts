@@ -59,3 +59,4 @@ export type {
   WorkspaceParts,
 } from "./projectSession";
 export { ProjectSession } from "./projectSession";
+export { stageHistoryLines, type StagedHistory } from "./historyLog";

@@ -24,6 +24,13 @@ export class MemoryWorkspaceStore implements WorkspaceStore {
     else chunks.push(bytes.slice());
   }
 
+  async rename(from: string, to: string): Promise<void> {
+    const chunks = this.files.get(from);
+    if (chunks === undefined) throw new Error(`No existe ${from}`);
+    this.files.delete(from);
+    this.files.set(to, chunks);
+  }
+
   async remove(path: string): Promise<void> {
     this.files.delete(path);
   }

@@ -20,7 +20,7 @@ import {
   listsOf,
   reserveSeq,
 } from "./historyEntry";
-import { HistoryLog } from "./historyLog";
+import { HistoryLog, type StagedHistory } from "./historyLog";
 import { OneShotTimer } from "./oneShotTimer";
 import type { ProjectManifest, SavePoint } from "./manifest";
 import { encodeManifest, newManifest, normalizeManifest } from "./manifest";
@@ -147,11 +147,15 @@ export class ProjectSession {
     return session;
   }
 
-  /** A project read from a file or from Drive; the bundle is written over the workspace. */
+  /**
+   * A project read from a file or from Drive; the bundle is written over the workspace.
+   * `staged`: the bundle's history lines, already on their way into the workspace.
+   */
   static async fromBundle(
     bundle: ProjectBundle,
     location: ProjectLocation,
     options: SessionOptions,
+    staged?: StagedHistory,
   ): Promise<ProjectSession> {
     const manifest = normalizeManifest(bundle.manifest);
     const { document } = splitSnapshotSeq(bundle.document);
@@ -162,7 +166,7 @@ export class ProjectSession {
       manifest.snapshotSeq,
       bundle.history,
     );
-    await session.queue.run(() => session.hydrate(bundle, document));
+    await session.queue.run(() => session.hydrate(bundle, document, staged));
     return session;
   }
 
@@ -479,7 +483,11 @@ export class ProjectSession {
   }
 
   /** `document`: the bundle's document without the key that names its newest entry. */
-  private async hydrate(bundle: ProjectBundle, document: StoredDocument): Promise<void> {
+  private async hydrate(
+    bundle: ProjectBundle,
+    document: StoredDocument,
+    staged?: StagedHistory,
+  ): Promise<void> {
     const { store } = this.options;
     const snapshotSeq = this.manifest.snapshotSeq;
     // Check every name before the first write, so a refused file leaves the workspace alone.
@@ -492,8 +500,11 @@ export class ProjectSession {
     // replaying the old log onto the new document (or the new log onto the old one).
     await store.remove(DOCUMENT_PATH);
     await this.storeManifest();
-    if (bundle.historyLines) await this.log.replaceWithLines(bundle.historyLines, this.log.written);
-    else await this.log.replace(this.currentHistory.entries);
+    if (bundle.historyLines && staged?.lines === bundle.historyLines) {
+      await this.log.adoptStaged(staged, this.log.written);
+    } else if (bundle.historyLines) {
+      await this.log.replaceWithLines(bundle.historyLines, this.log.written);
+    } else await this.log.replace(this.currentHistory.entries);
     for (const [path, id] of assets) await store.write(path, bundle.assets[id]);
     if (bundle.thumbnail) await store.write(THUMBNAIL_PATH, bundle.thumbnail);
     for (const [path, name] of previews) await store.write(path, bundle.previews[name]);

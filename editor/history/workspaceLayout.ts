@@ -2,6 +2,8 @@
 export const MANIFEST_PATH = "manifest.json";
 export const DOCUMENT_PATH = "document.json";
 export const HISTORY_PATH = "history.ndjson";
+/** A history written while its file is still being read; ".tmp" keeps it out of listings. */
+export const STAGED_HISTORY_PATH = "history.opening.tmp";
 export const THUMBNAIL_PATH = "thumbnail.png";
 export const ASSETS_FOLDER = "assets/";
 export const VERSIONS_FOLDER = "versions/";

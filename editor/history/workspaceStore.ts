@@ -5,6 +5,8 @@
  * - `read`: the file's bytes, or null when there is no such file (never a failure).
  * - `write`: replaces the file with exactly these bytes, creating it and its folders.
  * - `append`: adds the bytes at the end, creating the file and its folders when missing.
+ * - `rename`: moves the file to another path in one step, replacing what is there and creating
+ *   its folders; fails when there is no such file.
  * - `remove`: deletes the file; a missing file is no failure.
  * - `list`: the files directly inside the folder the prefix names up to its last "/" whose
  *   path begins with the prefix, as full relative paths, sorted ascending; [] for an empty or
@@ -15,6 +17,7 @@ export interface WorkspaceStore {
   read(path: string): Promise<Uint8Array | null>;
   write(path: string, bytes: Uint8Array): Promise<void>;
   append(path: string, bytes: Uint8Array): Promise<void>;
+  rename(from: string, to: string): Promise<void>;
   remove(path: string): Promise<void>;
   list(prefix: string): Promise<string[]>;
   destroy(): Promise<void>;

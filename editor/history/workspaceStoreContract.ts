@@ -71,6 +71,19 @@ export function runWorkspaceStoreContract(label: string, makeStore: MakeWorkspac
       expect(Array.from((await store.read("versions/deep/p.webp"))!)).toEqual([8]);
     });
 
+    it("renames a file over another in one step, making its folders; a missing one fails", async () => {
+      await store.write("history.ndjson", bytesOf(1));
+      await store.append("nuevo.tmp", bytesOf(2));
+      await store.append("nuevo.tmp", bytesOf(3));
+      await store.rename("nuevo.tmp", "history.ndjson");
+      expect(Array.from((await store.read("history.ndjson"))!)).toEqual([2, 3]);
+      expect(await store.read("nuevo.tmp")).toBeNull();
+      await store.rename("history.ndjson", "assets/sub/h");
+      expect(Array.from((await store.read("assets/sub/h"))!)).toEqual([2, 3]);
+      await expect(store.rename("nunca/estuvo", "otro")).rejects.toThrow();
+      expect(await store.read("otro")).toBeNull();
+    });
+
     it("lists the files of a folder by prefix, full paths, sorted", async () => {
       await store.write("assets/b.png", bytesOf(1));
       await store.write("assets/a.png", bytesOf(2));

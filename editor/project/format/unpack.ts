@@ -39,6 +39,11 @@ import {
 export interface UnpackOptions {
   /** Bounds on the declared entry sizes; generous defaults. */
   limits?: ZipLimits;
+  /**
+   * Told of a current file's history lines as soon as they are inflated, before they are read:
+   * they become the bundle's `historyLines` if the file is accepted. Only when unpacking async.
+   */
+  historyInflated?: (projectId: string, lines: Uint8Array) => void;
 }
 
 // Non-fatal: a leading byte-order mark is dropped, malformed sequences become U+FFFD.
@@ -171,6 +176,7 @@ function filesUnder(zip: ZipArchive, prefix: string): ByteMap {
 interface Head {
   readonly zip: ZipArchive;
   readonly version: number;
+  readonly projectId: string;
   /** Written in this version's history format: its lines are read lazily and kept as they are. */
   readonly current: boolean;
   readonly document: ReturnType<typeof migrateDocument>;
@@ -207,6 +213,7 @@ export async function unpackProjectAsync(
       throw containerError(err);
     }
   }
+  if (history && head.current) options.historyInflated?.(head.projectId, history);
   const read =
     history && head.current
       ? await readHistoryInSlices(history)
@@ -250,6 +257,7 @@ function readHead(bytes: Uint8Array, options: UnpackOptions): Head {
   return {
     zip,
     version,
+    projectId: manifest.projectId,
     current: historyChanges(version) === 0,
     document,
     manifest: checkedManifestRecords(manifest),

@@ -19,6 +19,9 @@ class DiscardingStore implements WorkspaceStore {
     this.written += bytes.length;
     return Promise.resolve();
   }
+  rename(): Promise<void> {
+    return Promise.resolve();
+  }
   remove(): Promise<void> {
     return Promise.resolve();
   }

@@ -113,6 +113,11 @@ export class DirectoryWorkspaceStore implements WorkspaceStore {
     await this.fs.writeFile(this.path(relative), bytes, { ...LOCAL, append: true });
   }
 
+  async rename(from: string, to: string): Promise<void> {
+    await this.ensureParent(to);
+    await this.fs.rename(this.path(from), this.path(to), LOCAL);
+  }
+
   async remove(relative: string): Promise<void> {
     const path = this.path(relative);
     if (await this.fs.exists(path, LOCAL)) await this.fs.remove(path, LOCAL);

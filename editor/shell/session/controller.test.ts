@@ -1,3 +1,4 @@
+import { unzipSync, zipSync } from "fflate";
 import { createTextElement } from "../../canvas";
 import { ASPECT_PRESETS, primaryArtboard, type AspectPreset, type Project } from "../../model";
 import {
@@ -282,6 +283,43 @@ describe("creating and opening", () => {
     await settle();
     expect(project(s).name).toBe("Sigue");
   });
+
+  it.each([
+    ["with its project open", true],
+    ["with no workspace of its project", false],
+  ])(
+    "leaves the workspace alone when a file is refused once its history is inflated, %s",
+    async (_n, open) => {
+      const s = await setup();
+      const p = await savedFile(s);
+      s.controller.api.renameProject("Maqueta");
+      await s.controller.api.flushPending();
+      if (!open) {
+        await created(s);
+        await s.bridge.files.remove(workspacePath(p.id), true);
+      }
+      const history = await s.bridge.files.read(workspacePath(p.id, "history.ndjson"));
+      // More entries than any file may hold: found only while the inflated lines are read.
+      const files = unzipSync((await s.bridge.files.read(FILE))!);
+      files["history.ndjson"] = new TextEncoder().encode(
+        `{"seq":0,"op":0,"kind":0}\n`.repeat(500_001),
+      );
+      await s.bridge.files.write(FILE, zipSync(files), false);
+
+      await s.controller.api.openLocalFile(FILE);
+      expect(s.controller.api.error?.headline).toBe("Este proyecto no se puede abrir");
+      expect(project(s).id === p.id).toBe(open);
+      // Nothing of the refused file is still on its way.
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      if (open) {
+        expect(history).not.toBeNull();
+        expect(await s.bridge.files.read(workspacePath(p.id, "history.ndjson"))).toEqual(history);
+        expect(await s.bridge.files.list(workspacePath(p.id))).toEqual(
+          expect.not.arrayContaining([expect.objectContaining({ name: "history.opening.tmp" })]),
+        );
+      } else expect(await s.host.listWorkspaces()).not.toContain(p.id);
+    },
+  );
 
   it("opens a file over the open project's own workspace without writing any entry twice", async () => {
     const s = await setup();

@@ -41,6 +41,10 @@ export class GuardedStore implements WorkspaceStore {
     return this.guard(() => this.inner.append(path, bytes));
   }
 
+  rename(from: string, to: string): Promise<void> {
+    return this.guard(() => this.inner.rename(from, to));
+  }
+
   remove(path: string): Promise<void> {
     return this.open ? this.inner.remove(path) : Promise.resolve();
   }

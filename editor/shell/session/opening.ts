@@ -1,7 +1,7 @@
 // Making the session to open, and the steps every way of opening takes with it.
-import { ProjectSession } from "../../history";
+import { ProjectSession, stageHistoryLines, type StagedHistory } from "../../history";
 import type { Project, ProjectLocation } from "../../model";
-import { unpackProjectAsync } from "../../project";
+import { unpackProjectAsync, type ProjectBundle } from "../../project";
 import { NOT_SIGNED_IN_REASON } from "./driveBinding";
 import type { GuardedStore } from "./guardedStore";
 import type { ControllerState, OpenedSession } from "./state";
@@ -37,15 +37,63 @@ export async function startSession(c: ControllerState, project: Project): Promis
 
 export async function sessionFromFile(c: ControllerState, path: string): Promise<OpenedSession> {
   const bytes = await c.host.readProjectFile(path);
-  const bundle = await unpackProjectAsync(bytes);
+  // A long history is written into the workspace while the rest of its file is still read.
+  // Set from the unpacking's callback, which the compiler cannot see run.
+  let staging = null as Promise<Staging | null> | null;
+  let bundle: ProjectBundle;
+  try {
+    bundle = await unpackProjectAsync(bytes, {
+      historyInflated: (projectId, lines) => {
+        staging = stageInWorkspace(c, projectId, lines);
+      },
+    });
+  } catch (error) {
+    await (await staging)?.discard();
+    throw error;
+  }
+  const staged = (await staging)?.staged;
   const guard = await c.guardedStore(bundle.manifest.projectId);
   await settleOpen(c);
   const session = await ProjectSession.fromBundle(
     bundle,
     localLocation(path),
     c.sessionOptions(guard),
+    staged,
   );
   return { session, guard };
+}
+
+interface Staging {
+  readonly staged: StagedHistory;
+  /** Takes the staged lines back out, and the folder made for them; never fails. */
+  discard(): Promise<void>;
+}
+
+/** Null when the workspace cannot be reached: the session then writes the history itself. */
+async function stageInWorkspace(
+  c: ControllerState,
+  projectId: string,
+  lines: Uint8Array,
+): Promise<Staging | null> {
+  try {
+    // A refused file leaves no folder where there was none.
+    const existed = (await c.host.listWorkspaces()).includes(projectId);
+    const store = await c.host.storeFor(projectId);
+    const staged = stageHistoryLines(store, lines);
+    return {
+      staged,
+      discard: async () => {
+        try {
+          await staged.discard();
+          if (!existed) await store.destroy();
+        } catch {
+          // What is left is a file no listing shows, replaced by the next open of the project.
+        }
+      },
+    };
+  } catch {
+    return null;
+  }
 }
 
 export async function sessionFromDrive(c: ControllerState, fileId: string): Promise<OpenedSession> {
