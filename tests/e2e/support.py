@@ -11,6 +11,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -43,6 +44,19 @@ def start_xvfb():
         proc.kill()
         raise RuntimeError("Xvfb did not start")
     return proc, ":" + display
+
+
+# A new session takes a few seconds even on two loaded cores.
+SESSION_START = 60
+
+
+def tell_retry(text):
+    """Adds a launch tried again to the file the run lists them in, and to this test's output."""
+    print(text, file=sys.stderr)
+    path = os.environ.get("VANTILE_LAUNCH_RETRIES")
+    if path:
+        with open(path, "a") as f:
+            f.write(text + "\n\n")
 
 
 class NoSuchElement(AssertionError):
@@ -106,13 +120,13 @@ class Driver:
     def s(self, path):
         return "/session/%s%s" % (self.session, path)
 
-    def start(self, binary, args):
+    def start(self, binary, args, timeout=90):
         caps = {
             "capabilities": {
                 "alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary, "args": args}}
             }
         }
-        value = self.request("POST", "/session", caps, timeout=90)
+        value = self.request("POST", "/session", caps, timeout=timeout)
         self.session = value["sessionId"]
 
     def stop(self):
@@ -228,11 +242,16 @@ class Program:
         self.wrapper = os.path.join(root, "vantile-under-test")
         with open(self.wrapper, "w") as f:
             f.write(
-                '#!/bin/sh\n"$VANTILE_TEST_BINARY" "$@" &\nchild=$!\n'
+                '#!/bin/sh\n"$VANTILE_TEST_BINARY" "$@" >>"$VANTILE_TEST_DIR/program.log" 2>&1 &\n'
+                "child=$!\n"
                 'echo $child > "$VANTILE_TEST_DIR/pid"\nwait $child\n'
                 'echo $? > "$VANTILE_TEST_DIR/status"\n'
             )
         os.chmod(self.wrapper, 0o755)
+        self.driver = Driver(0)
+        self.start_driver()
+
+    def start_driver(self):
         port = free_port()
         self.webdriver = subprocess.Popen(
             ["WebKitWebDriver", "--port=%d" % port],
@@ -240,7 +259,8 @@ class Program:
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
         )
-        self.driver = Driver(port)
+        # The journey holds this driver object: only where it points changes.
+        self.driver.base = "http://127.0.0.1:%d" % port
 
         def ready():
             try:
@@ -279,15 +299,66 @@ class Program:
     def launch(self, *args):
         # Each run of the program reads the answers from the first line again.
         open(self.answers, "w").close()
+        self.forget_run()
+        launch = ["--automation", "--test-dialogs=" + self.answers, *args]
+        try:
+            self.driver.start(self.wrapper, launch, timeout=SESSION_START)
+        except TimeoutError:
+            # WebKit's driver sometimes never answers a new session on a loaded machine. That is
+            # tried once more with a new driver, only while the program runs (a program that
+            # ended would leave the driver waiting too), and told to the run's list of retries.
+            if self.read("pid") is None or self.read("status") is not None:
+                raise AssertionError("the program's session did not start\n" + self.diagnosis())
+            tell_retry(
+                "%s: no session within %d s; tried again\n%s"
+                % (sys.argv[-1], SESSION_START, self.diagnosis())
+            )
+            self.kill()
+            self.webdriver.kill()
+            self.webdriver.wait(10)
+            self.forget_run()
+            self.start_driver()
+            self.driver.start(self.wrapper, launch)
+        wait_until(
+            "the page to load", lambda: self.driver.run("arguments[0](document.readyState)") == "complete"
+        )
+
+    def forget_run(self):
+        """Removes what the last run of the program left of its pid and exit code."""
         for name in ("pid", "status"):
             try:
                 os.remove(os.path.join(self.root, name))
             except FileNotFoundError:
                 pass
-        self.driver.start(self.wrapper, ["--automation", "--test-dialogs=" + self.answers, *args])
-        wait_until(
-            "the page to load", lambda: self.driver.run("arguments[0](document.readyState)") == "complete"
-        )
+
+    def diagnosis(self):
+        """What the launched program is doing, for a launch that did not answer: its state, the
+        stack of each of its threads and the end of its own output."""
+        out = []
+        pid = self.read("pid")
+        if pid is None:
+            out.append("the program never started")
+        else:
+            ps = subprocess.run(
+                ["ps", "-o", "pid,stat,etime,time,wchan:24,args", "--pid", pid, "--ppid", pid],
+                capture_output=True,
+                text=True,
+            )
+            out.append(ps.stdout)
+            if shutil.which("gdb"):
+                gdb = subprocess.run(
+                    ["timeout", "30", "gdb", "-batch", "-p", pid, "-ex", "thread apply all bt 20"],
+                    capture_output=True,
+                    text=True,
+                )
+                stacks = [l for l in gdb.stdout.splitlines() if l.startswith(("#", "Thread"))]
+                out.append("\n".join(stacks)[:12000])
+        try:
+            with open(os.path.join(self.root, "program.log"), errors="replace") as f:
+                out.append("program output:\n" + f.read()[-4000:])
+        except FileNotFoundError:
+            pass
+        return "\n".join(out)
 
     def pid(self):
         return int(wait_until("the program's pid", lambda: self.read("pid")))
