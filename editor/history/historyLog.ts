@@ -78,6 +78,8 @@ export interface StagedHistory {
   readonly lines: Uint8Array;
   /** Whether every line is in; false once a write failed or the lines were discarded. */
   readonly written: Promise<boolean>;
+  /** The first `count` bytes of `lines` are final: what they complete is written. */
+  filled(count: number): void;
   /** Writes no further piece and removes what was written. */
   discard(): Promise<void>;
 }
@@ -85,18 +87,34 @@ export interface StagedHistory {
 /**
  * Starts writing `lines` beside the workspace's history, so that a long history crosses to the
  * disk while the rest of its file is still read; the workspace's own files stay as they are.
+ * `filled`: how many leading bytes are final already; the rest are written as `filled` says.
  */
-export function stageHistoryLines(store: WorkspaceStore, lines: Uint8Array): StagedHistory {
+export function stageHistoryLines(
+  store: WorkspaceStore,
+  lines: Uint8Array,
+  filled = lines.length,
+): StagedHistory {
+  let ready = filled;
   let stopped = false;
-  const written = writeLines(store, STAGED_HISTORY_PATH, lines, () => stopped).then(
+  let wake = () => {};
+  const until = async (end: number): Promise<boolean> => {
+    while (ready < end && !stopped) await new Promise<void>((resolve) => (wake = resolve));
+    return !stopped;
+  };
+  const written = writeLines(store, STAGED_HISTORY_PATH, lines, until).then(
     () => !stopped,
     () => false,
   );
   return {
     lines,
     written,
+    filled(count) {
+      ready = Math.max(ready, count);
+      wake();
+    },
     async discard() {
       stopped = true;
+      wake();
       await written;
       await store.remove(STAGED_HISTORY_PATH);
     },
@@ -107,19 +125,21 @@ export function stageHistoryLines(store: WorkspaceStore, lines: Uint8Array): Sta
  * Writes lines as the file at `path`, ending them with a line feed when the last one has none,
  * so the next append starts a line of its own. In pieces: each one crosses to the host as a
  * copy, and a few megabytes at a time reuse the same memory there instead of paging in a fresh
- * copy of the whole history.
+ * copy of the whole history. `until(end)` waits for the bytes up to `end`; false stops.
  */
 async function writeLines(
   store: WorkspaceStore,
   path: string,
   lines: Uint8Array,
-  stopped: () => boolean = () => false,
+  until: (end: number) => Promise<boolean> = async () => true,
 ): Promise<void> {
-  await store.write(path, lines.subarray(0, LINES_PIECE));
-  for (let at = LINES_PIECE; at < lines.length && !stopped(); at += LINES_PIECE) {
-    await store.append(path, lines.subarray(at, at + LINES_PIECE));
+  for (let at = 0; at === 0 || at < lines.length; at += LINES_PIECE) {
+    const end = Math.min(lines.length, at + LINES_PIECE);
+    if (!(await until(end))) return;
+    const piece = lines.subarray(at, end);
+    await (at === 0 ? store.write(path, piece) : store.append(path, piece));
   }
-  if (lines.length > 0 && lines[lines.length - 1] !== 0x0a && !stopped()) {
+  if (lines.length > 0 && lines[lines.length - 1] !== 0x0a) {
     await store.append(path, LINE_FEED);
   }
 }

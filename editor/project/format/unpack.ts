@@ -40,10 +40,11 @@ export interface UnpackOptions {
   /** Bounds on the declared entry sizes; generous defaults. */
   limits?: ZipLimits;
   /**
-   * Told of a current file's history lines as soon as they are inflated, before they are read:
-   * they become the bundle's `historyLines` if the file is accepted. Only when unpacking async.
+   * Told of a current file's history lines as they are inflated, `filled` leading bytes at a
+   * time, and once whole before they are read: the buffer told of last becomes the bundle's
+   * `historyLines` if the file is accepted. Only when unpacking async.
    */
-  historyInflated?: (projectId: string, lines: Uint8Array) => void;
+  historyInflating?: (projectId: string, lines: Uint8Array, filled: number) => void;
 }
 
 // Non-fatal: a leading byte-order mark is dropped, malformed sequences become U+FFFD.
@@ -208,12 +209,17 @@ export async function unpackProjectAsync(
   let history: Uint8Array | null = null;
   if (head.zip.get(HISTORY_FILE)) {
     try {
-      history = await head.zip.readAsync(HISTORY_FILE, nextTask);
+      const told = options.historyInflating;
+      const progress =
+        told && head.current
+          ? (out: Uint8Array, filled: number) => told(head.projectId, out, filled)
+          : undefined;
+      history = await head.zip.readAsync(HISTORY_FILE, nextTask, progress);
     } catch (err) {
       throw containerError(err);
     }
   }
-  if (history && head.current) options.historyInflated?.(head.projectId, history);
+  if (history && head.current) options.historyInflating?.(head.projectId, history, history.length);
   const read =
     history && head.current
       ? await readHistoryInSlices(history)

@@ -114,6 +114,26 @@ describe("unpackProjectAsync", () => {
     expect(read.mock.calls.map(([name]) => name)).not.toContain("history.ndjson");
   });
 
+  it("tells of the history as it fills the buffer the bundle keeps, each told prefix final", async () => {
+    const told: [Uint8Array, number, string][] = [];
+    const tail = (bytes: Uint8Array, end: number) =>
+      Buffer.from(bytes.subarray(Math.max(0, end - 8), end)).toString("hex");
+    const bundle = await unpackProjectAsync(packed(moves(3000)), {
+      historyInflating: (projectId, lines, filled) => {
+        expect(projectId).toBe(manifest(6).projectId);
+        told.push([lines, filled, tail(lines, filled)]);
+      },
+    });
+    const kept = bundle.historyLines!;
+    expect(told.length).toBeGreaterThan(2);
+    expect(told.every(([lines]) => lines === kept)).toBe(true);
+    expect(told.map(([, filled]) => filled)).toEqual(
+      [...told.map(([, filled]) => filled)].sort((a, b) => a - b),
+    );
+    expect(told.at(-1)![1]).toBe(kept.length);
+    for (const [, filled, bytes] of told) expect(bytes).toBe(tail(kept, filled));
+  });
+
   it("falls back to the script's decoder where the platform has none", async () => {
     vi.stubGlobal("DecompressionStream", undefined);
     const file = packed(moves(50));

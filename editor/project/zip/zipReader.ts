@@ -262,6 +262,7 @@ async function inflatePlatform(
   raw: Uint8Array,
   size: number,
   pause?: () => Promise<void>,
+  progress?: InflateProgress,
 ): Promise<Uint8Array> {
   const stream = new DecompressionStream("deflate-raw");
   const writer = stream.writable.getWriter();
@@ -275,6 +276,7 @@ async function inflatePlatform(
       if (written + value.length > size) throw new NotDeclaredSize();
       out.set(value, written);
       written += value.length;
+      progress?.(out, written);
     }
   })();
   let failed = false;
@@ -299,6 +301,9 @@ async function inflatePlatform(
   if (written !== size) throw new NotDeclaredSize();
   return out;
 }
+
+/** `filled`: how many leading bytes of `out` are inflated. */
+export type InflateProgress = (out: Uint8Array, filled: number) => void;
 
 /** One entry of an archive as its central directory declares it. */
 export interface ZipEntry {
@@ -351,14 +356,19 @@ export class ZipArchive {
    * The entry's bytes as `read` gives them, inflated by the platform's own decoder where it has
    * one: fflate is several times slower in WebKit, seconds for a long history. Anything that
    * decoder refuses is read again by `read`, so the file opens, or fails, as it would there.
-   * `pause` is awaited about every 80 ms of inflating, to let the page draw.
+   * `pause` is awaited about every 80 ms of inflating, to let the page draw. `progress` is told
+   * of the platform decoder's output as it fills the buffer it returns, if it returns it.
    */
-  async readAsync(name: string, pause?: () => Promise<void>): Promise<Uint8Array> {
+  async readAsync(
+    name: string,
+    pause?: () => Promise<void>,
+    progress?: InflateProgress,
+  ): Promise<Uint8Array> {
     const span = this.span(name);
     const raw = this.raw(span);
     if (span.entry.method === 0 || typeof DecompressionStream !== "function")
       return this.read(name);
-    const inflated = await inflatePlatform(raw, span.entry.size, pause).catch(() => null);
+    const inflated = await inflatePlatform(raw, span.entry.size, pause, progress).catch(() => null);
     return inflated ?? this.read(name);
   }
 

@@ -321,6 +321,38 @@ describe("creating and opening", () => {
     },
   );
 
+  it("writes the history its file's own inflater read when the platform's gave up part-way", async () => {
+    const s = await setup();
+    const p = await savedFile(s);
+    s.controller.api.renameProject("Maqueta");
+    s.bridge.dialogAnswers.push(FILE);
+    expect(await s.controller.api.saveAs()).toBe(true);
+    const lines = unzipSync((await s.bridge.files.read(FILE))!)["history.ndjson"]!;
+    await s.controller.api.create();
+    // A decoder that gives a piece of nothing but zeros, then fails.
+    vi.stubGlobal(
+      "DecompressionStream",
+      class {
+        private readonly pipe = new TransformStream<Uint8Array, Uint8Array>({
+          transform: (_chunk, control) => {
+            control.enqueue(new Uint8Array(lines.length - 1));
+            control.error(new Error("roto"));
+          },
+        });
+        readonly readable = this.pipe.readable;
+        readonly writable = this.pipe.writable;
+      },
+    );
+    try {
+      await s.controller.api.openLocalFile(FILE);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+    expect(project(s).name).toBe("Maqueta");
+    expect(await s.bridge.files.read(workspacePath(p.id, "history.ndjson"))).toEqual(lines);
+    expect(await s.bridge.files.read(workspacePath(p.id, "history.opening.tmp"))).toBeNull();
+  });
+
   it("opens a file over the open project's own workspace without writing any entry twice", async () => {
     const s = await setup();
     const p = await savedFile(s);

@@ -37,21 +37,15 @@ export async function startSession(c: ControllerState, project: Project): Promis
 
 export async function sessionFromFile(c: ControllerState, path: string): Promise<OpenedSession> {
   const bytes = await c.host.readProjectFile(path);
-  // A long history is written into the workspace while the rest of its file is still read.
-  // Set from the unpacking's callback, which the compiler cannot see run.
-  let staging = null as Promise<Staging | null> | null;
+  const early = new EarlyHistory(c);
   let bundle: ProjectBundle;
   try {
-    bundle = await unpackProjectAsync(bytes, {
-      historyInflated: (projectId, lines) => {
-        staging = stageInWorkspace(c, projectId, lines);
-      },
-    });
+    bundle = await unpackProjectAsync(bytes, { historyInflating: early.told });
   } catch (error) {
-    await (await staging)?.discard();
+    await early.discard();
     throw error;
   }
-  const staged = (await staging)?.staged;
+  const staged = await early.stagedAs(bundle.historyLines);
   const guard = await c.guardedStore(bundle.manifest.projectId);
   await settleOpen(c);
   const session = await ProjectSession.fromBundle(
@@ -61,6 +55,51 @@ export async function sessionFromFile(c: ControllerState, path: string): Promise
     staged,
   );
   return { session, guard };
+}
+
+/**
+ * A file's history written into its workspace as it is inflated, while the rest of the file is
+ * still read: for a long history that write is most of the wait.
+ */
+class EarlyHistory {
+  private staging: Promise<Staging | null> | null = null;
+  private lines: Uint8Array | null = null;
+  private filled = 0;
+  private staged: StagedHistory | null = null;
+
+  constructor(private readonly c: ControllerState) {}
+
+  readonly told = (projectId: string, lines: Uint8Array, filled: number): void => {
+    if (this.lines === null) {
+      this.lines = lines;
+      this.staging = this.start(projectId, lines);
+    }
+    // A buffer read again, after the platform's decoder gave up, is written by the session.
+    if (lines !== this.lines) return;
+    this.filled = filled;
+    this.staged?.filled(filled);
+  };
+
+  /** The staged lines when they are the bundle's, else nothing (and nothing is left of them). */
+  async stagedAs(lines: Uint8Array | undefined): Promise<StagedHistory | undefined> {
+    const staging = await this.staging;
+    if (!staging) return undefined;
+    if (staging.staged.lines === lines) return staging.staged;
+    await staging.discard();
+    return undefined;
+  }
+
+  async discard(): Promise<void> {
+    await (await this.staging)?.discard();
+  }
+
+  private async start(projectId: string, lines: Uint8Array): Promise<Staging | null> {
+    const staging = await stageInWorkspace(this.c, projectId, lines, this.filled);
+    this.staged = staging?.staged ?? null;
+    // What was inflated while the workspace was being reached.
+    this.staged?.filled(this.filled);
+    return staging;
+  }
 }
 
 interface Staging {
@@ -74,12 +113,13 @@ async function stageInWorkspace(
   c: ControllerState,
   projectId: string,
   lines: Uint8Array,
+  filled: number,
 ): Promise<Staging | null> {
   try {
     // A refused file leaves no folder where there was none.
     const existed = (await c.host.listWorkspaces()).includes(projectId);
     const store = await c.host.storeFor(projectId);
-    const staged = stageHistoryLines(store, lines);
+    const staged = stageHistoryLines(store, lines, filled);
     return {
       staged,
       discard: async () => {
