@@ -93,5 +93,6 @@ describe("a history staged while its file is read", () => {
     store.plan = () => "ok";
     await new HistoryLog(store, 0).adoptStaged(staged, 7);
     expect(same(await store.read(HISTORY_PATH), lines)).toBe(true);
+    expect(await store.read(STAGED_HISTORY_PATH)).toBeNull();
   });
 });

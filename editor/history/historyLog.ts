@@ -61,7 +61,11 @@ export class HistoryLog {
 
   /** `replaceWithLines` with lines staged beforehand: they are put in place in one step. */
   async adoptStaged(staged: StagedHistory, count: number): Promise<void> {
-    if (!(await staged.written)) return this.replaceWithLines(staged.lines, count);
+    if (!(await staged.written)) {
+      // What a failed write left is of no use: the lines go the usual way.
+      await staged.discard().catch(() => undefined);
+      return this.replaceWithLines(staged.lines, count);
+    }
     await this.guarded(() => this.store.rename(STAGED_HISTORY_PATH, HISTORY_PATH));
     this.written = count;
   }
