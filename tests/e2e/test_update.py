@@ -194,8 +194,10 @@ class Update(Journey):
                 fd, _, target = line.partition(" -> ")
                 if target and int(fd.split()[-1]) > 2:
                     inherited.append(target.strip())
-        # The shell opens its script and /dev/null itself.
-        self.assertEqual([t for t in inherited if t not in (self.binary, "/dev/null")], [])
+        # The shell opens its script itself, and keeps a copy of its own output (the journey's
+        # program log) while the record is written.
+        own = (self.binary, "/dev/null", os.path.join(app.root, "program.log"))
+        self.assertEqual([t for t in inherited if t not in own], [])
 
     def test_a_tampered_package_is_refused_and_the_program_kept(self):
         app, d = self.app, self.d
