@@ -206,20 +206,18 @@ export async function unpackProjectAsync(
   options: UnpackOptions = {},
 ): Promise<ProjectBundle> {
   const head = readHead(bytes, options);
+  // Only a current file's lines are kept as they are, so only they are told of.
+  const told = head.current ? options.historyInflating : undefined;
+  const tell = told && ((out: Uint8Array, filled: number) => told(head.projectId, out, filled));
   let history: Uint8Array | null = null;
   if (head.zip.get(HISTORY_FILE)) {
     try {
-      const told = options.historyInflating;
-      const progress =
-        told && head.current
-          ? (out: Uint8Array, filled: number) => told(head.projectId, out, filled)
-          : undefined;
-      history = await head.zip.readAsync(HISTORY_FILE, nextTask, progress);
+      history = await head.zip.readAsync(HISTORY_FILE, nextTask, tell);
     } catch (err) {
       throw containerError(err);
     }
   }
-  if (history && head.current) options.historyInflating?.(head.projectId, history, history.length);
+  if (history) tell?.(history, history.length);
   const read =
     history && head.current
       ? await readHistoryInSlices(history)

@@ -1,5 +1,10 @@
 // Making the session to open, and the steps every way of opening takes with it.
-import { ProjectSession, stageHistoryLines, type StagedHistory } from "../../history";
+import {
+  ProjectSession,
+  stageHistoryLines,
+  type StagedHistory,
+  type WorkspaceStore,
+} from "../../history";
 import type { Project, ProjectLocation } from "../../model";
 import { unpackProjectAsync, type ProjectBundle } from "../../project";
 import { NOT_SIGNED_IN_REASON } from "./driveBinding";
@@ -62,17 +67,20 @@ export async function sessionFromFile(c: ControllerState, path: string): Promise
  * still read: for a long history that write is most of the wait.
  */
 class EarlyHistory {
-  private staging: Promise<Staging | null> | null = null;
   private lines: Uint8Array | null = null;
   private filled = 0;
+  /** Settles once the writing is under way, or given up: then the session writes the lines. */
+  private started: Promise<void> = Promise.resolve();
   private staged: StagedHistory | null = null;
+  private store: WorkspaceStore | null = null;
+  private existed = true;
 
   constructor(private readonly c: ControllerState) {}
 
   readonly told = (projectId: string, lines: Uint8Array, filled: number): void => {
     if (this.lines === null) {
       this.lines = lines;
-      this.staging = this.start(projectId, lines);
+      this.started = this.start(projectId, lines);
     }
     // A buffer read again, after the platform's decoder gave up, is written by the session.
     if (lines !== this.lines) return;
@@ -82,57 +90,34 @@ class EarlyHistory {
 
   /** The staged lines when they are the bundle's, else nothing (and nothing is left of them). */
   async stagedAs(lines: Uint8Array | undefined): Promise<StagedHistory | undefined> {
-    const staging = await this.staging;
-    if (!staging) return undefined;
-    if (staging.staged.lines === lines) return staging.staged;
-    await staging.discard();
+    await this.started;
+    if (!this.staged) return undefined;
+    if (this.staged.lines === lines) return this.staged;
+    await this.discard();
     return undefined;
   }
 
-  async discard(): Promise<void> {
-    await (await this.staging)?.discard();
-  }
-
-  private async start(projectId: string, lines: Uint8Array): Promise<Staging | null> {
-    const staging = await stageInWorkspace(this.c, projectId, lines, this.filled);
-    this.staged = staging?.staged ?? null;
-    // What was inflated while the workspace was being reached.
-    this.staged?.filled(this.filled);
-    return staging;
-  }
-}
-
-interface Staging {
-  readonly staged: StagedHistory;
   /** Takes the staged lines back out, and the folder made for them; never fails. */
-  discard(): Promise<void>;
-}
+  async discard(): Promise<void> {
+    await this.started;
+    try {
+      await this.staged?.discard();
+      if (this.staged && !this.existed) await this.store?.destroy();
+    } catch {
+      // What is left is a file no listing shows, replaced by the next open of the project.
+    }
+  }
 
-/** Null when the workspace cannot be reached: the session then writes the history itself. */
-async function stageInWorkspace(
-  c: ControllerState,
-  projectId: string,
-  lines: Uint8Array,
-  filled: number,
-): Promise<Staging | null> {
-  try {
-    // A refused file leaves no folder where there was none.
-    const existed = (await c.host.listWorkspaces()).includes(projectId);
-    const store = await c.host.storeFor(projectId);
-    const staged = stageHistoryLines(store, lines, filled);
-    return {
-      staged,
-      discard: async () => {
-        try {
-          await staged.discard();
-          if (!existed) await store.destroy();
-        } catch {
-          // What is left is a file no listing shows, replaced by the next open of the project.
-        }
-      },
-    };
-  } catch {
-    return null;
+  private async start(projectId: string, lines: Uint8Array): Promise<void> {
+    try {
+      // A refused file leaves no folder where there was none.
+      this.existed = (await this.c.host.listWorkspaces()).includes(projectId);
+      this.store = await this.c.host.storeFor(projectId);
+      // From what was inflated while the workspace was being reached.
+      this.staged = stageHistoryLines(this.store, lines, this.filled);
+    } catch {
+      // The workspace cannot be reached ahead of the session, which then writes the lines.
+    }
   }
 }
 
