@@ -3,6 +3,7 @@
 import type { HistoryEntry } from "./historyEntry";
 import { MIN_ENTRY_LENGTH, readLine } from "./historyLine";
 import { StoredEntry } from "./storedEntry";
+import { pausingEvery } from "./nextTask";
 import { StoredJsonError } from "./storedJson";
 
 /** Every entry as one compact line ending in "\n"; the empty text for no entries. */
@@ -240,13 +241,10 @@ export async function decodeHistoryLazilyInSlices(
   const { spans, count, hopeless } = candidateLines(bytes);
   const entries: HistoryEntry[] = [];
   let skipped = hopeless;
-  let sliceStart = performance.now();
+  const breathe = pausingEvery(sliceMs, pause);
   for (let from = 0; from < count; from += SLICE_LINES) {
     skipped += readCandidates(bytes, spans, from, Math.min(count, from + SLICE_LINES), entries);
-    if (performance.now() - sliceStart >= sliceMs) {
-      await pause();
-      sliceStart = performance.now();
-    }
+    await breathe();
   }
   return { entries, skipped };
 }

@@ -12,3 +12,16 @@ export function nextTask(): Promise<void> {
     port2.postMessage(null);
   });
 }
+
+/**
+ * A check for a long loop to await often: it awaits `pause` once `sliceMs` have passed since the
+ * start or the last pause, and costs only a look at the clock otherwise.
+ */
+export function pausingEvery(sliceMs: number, pause: () => Promise<void>): () => Promise<void> {
+  let sliceStart = performance.now();
+  return async () => {
+    if (performance.now() - sliceStart < sliceMs) return;
+    await pause();
+    sliceStart = performance.now();
+  };
+}

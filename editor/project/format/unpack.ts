@@ -7,6 +7,7 @@ import {
   decodeHistoryLines,
   nextTask,
   parseStoredJson,
+  pausingEvery,
   type HistoryEntry,
   type ProjectManifest,
 } from "../../history";
@@ -91,11 +92,14 @@ function readHistory(bytes: Uint8Array | null, lazily: boolean): HistoryEntry[] 
 /** `readHistory` of a current file's history, giving the page's thread back as it goes. */
 async function readHistoryInSlices(bytes: Uint8Array): Promise<HistoryEntry[]> {
   try {
-    return (await decodeHistoryLazilyInSlices(bytes, nextTask)).entries;
+    return (await decodeHistoryLazilyInSlices(bytes, nextTask, SLICE_MS)).entries;
   } catch (error) {
     throw historyFailure(error);
   }
 }
+
+// How long the history is inflated or read before the page's thread is given back.
+const SLICE_MS = 80;
 
 /** A failure of reading the history, as the file's own. */
 const historyFailure = (error: unknown): unknown =>
@@ -212,7 +216,7 @@ export async function unpackProjectAsync(
   let history: Uint8Array | null = null;
   if (head.zip.get(HISTORY_FILE)) {
     try {
-      history = await head.zip.readAsync(HISTORY_FILE, nextTask, tell);
+      history = await head.zip.readAsync(HISTORY_FILE, pausingEvery(SLICE_MS, nextTask), tell);
     } catch (err) {
       throw containerError(err);
     }

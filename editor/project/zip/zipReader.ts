@@ -250,8 +250,6 @@ function inflateBounded(raw: Uint8Array, size: number, name: string, out?: Uint8
 // this small: an entry inflating past its declared size is stopped within about 1,032 times this.
 const PLATFORM_INFLATE_PIECE = 16 * 1024;
 
-const INFLATE_SLICE_MS = 80;
-
 class NotDeclaredSize extends Error {}
 
 /**
@@ -286,14 +284,10 @@ async function inflatePlatform(
     void writer.abort().catch(() => undefined);
   });
   const feeding = (async () => {
-    let sliceStart = performance.now();
     for (let at = 0; at < raw.length && !failed; at += PLATFORM_INFLATE_PIECE) {
       const piece = raw.subarray(at, Math.min(raw.length, at + PLATFORM_INFLATE_PIECE));
       await writer.write(piece as Uint8Array<ArrayBuffer>);
-      if (pause && performance.now() - sliceStart >= INFLATE_SLICE_MS) {
-        await pause();
-        sliceStart = performance.now();
-      }
+      await pause?.();
     }
     if (!failed) await writer.close();
   })();
@@ -356,8 +350,9 @@ export class ZipArchive {
    * The entry's bytes as `read` gives them, inflated by the platform's own decoder where it has
    * one: fflate is several times slower in WebKit, seconds for a long history. Anything that
    * decoder refuses is read again by `read`, so the file opens, or fails, as it would there.
-   * `pause` is awaited about every 80 ms of inflating, to let the page draw. `progress` is told
-   * of the platform decoder's output as it fills the buffer it returns, if it returns it.
+   * `pause` is awaited after each 16 KiB of input: the caller decides when the page draws.
+   * `progress` is told of the platform decoder's output as it fills the buffer it returns, if
+   * it returns it.
    */
   async readAsync(
     name: string,
