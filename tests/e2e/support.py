@@ -314,8 +314,7 @@ class Program:
                 % (sys.argv[-1], SESSION_START, self.diagnosis())
             )
             self.kill()
-            self.webdriver.kill()
-            self.webdriver.wait(10)
+            self.stop_driver()
             self.forget_run()
             self.start_driver()
             self.driver.start(self.wrapper, launch)
@@ -390,6 +389,9 @@ class Program:
 
     def close(self):
         self.kill()
+        self.stop_driver()
+
+    def stop_driver(self):
         self.webdriver.terminate()
         try:
             self.webdriver.wait(10)
