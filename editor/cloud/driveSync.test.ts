@@ -1,5 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { MemoryWorkspaceStore, ProjectSession } from "../history";
+import { unzipSync } from "fflate";
+import {
+  MemoryWorkspaceStore,
+  ProjectSession,
+  stageInflatedHistory,
+  type StagedHistory,
+} from "../history";
+import { InflatingStore } from "../history/testing";
 import { createProject, pickProjectFields } from "../model";
 import { packProject, unpackProject } from "../project";
 import { createProjectFile } from "./driveClient";
@@ -258,6 +265,41 @@ describe("project operations", () => {
     sync.markDirty();
     await vi.advanceTimersByTimeAsync(2000);
     expect(sync.status.kind).toBe("conflict");
+  });
+
+  it("stages a Drive file's history while the file is read, and nothing of a refused one", async () => {
+    const s = await setup();
+    await rename(s.session, "Con historia");
+    const bytes = await s.session.pack();
+    const auth = await s.account.session();
+    const folderId = await s.account.folder();
+    const file = await createProjectFile(auth, "Portada.vantile", PROJECT_ID, folderId, bytes);
+    const store = new InflatingStore();
+    const writes = vi.spyOn(store, "write");
+    let staged: StagedHistory | null = null;
+    const staging = {
+      found: vi.fn((_id: string, deflated: Uint8Array, size: number) => {
+        staged = stageInflatedHistory(store, deflated, size);
+      }),
+      stagedAs: async (lines?: Uint8Array) =>
+        staged?.size === lines?.length ? staged! : undefined,
+      discard: vi.fn(async () => staged?.discard()),
+    };
+    const options = { memoria: s.host.memoria, store: async () => store, appVersion: "0.1.3" };
+
+    const opened = await openDriveProject(s.account, file.id, { ...options, staging });
+    const lines = unzipSync(bytes)["history.ndjson"]!;
+    expect(staging.found).toHaveBeenCalledWith(PROJECT_ID, expect.any(Uint8Array), lines.length);
+    expect(await store.read("history.ndjson")).toEqual(lines);
+    // Written by the store's inflating only, then renamed into place.
+    expect(writes.mock.calls.filter(([path]) => path.startsWith("history"))).toEqual([
+      ["history.opening.tmp", lines],
+    ]);
+    expect(opened.project.name).toBe("Con historia");
+
+    s.google.changeElsewhere(file.id, bytes.subarray(0, 100));
+    await expect(openDriveProject(s.account, file.id, { ...options, staging })).rejects.toThrow();
+    expect(staging.discard).toHaveBeenCalledOnce();
   });
 
   it("makes one application folder however many lists ask for it at once", async () => {

@@ -1,7 +1,7 @@
 // The open project's binding to its Drive file, and the project-level Drive operations.
-import { ProjectSession, type WorkspaceStore } from "../history";
+import { ProjectSession, type HistoryStaging, type WorkspaceStore } from "../history";
 import type { ProjectLocation } from "../model";
-import { packProject, unpackProjectAsync, workspaceCheck } from "../project";
+import { packProject, unpackStaged, workspaceCheck } from "../project";
 import type { DriveAccount } from "./account";
 import {
   createProjectFile,
@@ -233,6 +233,8 @@ export async function trashDriveProject(account: DriveAccount, fileId: string): 
 export interface OpenDriveOptions {
   memoria: Pick<DriveFileMemory, "remember">;
   store: (projectId: string) => Promise<WorkspaceStore>;
+  /** Stages the file's history into its workspace while the file is read. */
+  staging?: HistoryStaging;
   appVersion: string;
 }
 
@@ -247,7 +249,7 @@ export async function openDriveProject(
   // the next upload, instead of being overwritten unseen.
   const meta = await getDriveFile(auth, fileId);
   const bytes = await downloadDriveFile(auth, fileId);
-  const bundle = await unpackProjectAsync(bytes);
+  const { bundle, staged } = await unpackStaged(bytes, options.staging);
   const store = await options.store(bundle.manifest.projectId);
   const session = await ProjectSession.fromBundle(
     bundle,
@@ -263,6 +265,7 @@ export async function openDriveProject(
       packProject: (b) => packProject(b),
       checkWorkspace: workspaceCheck,
     },
+    staged,
   );
   await options.memoria.remember(session.project.id, fileId, meta.headRevisionId);
   return session;

@@ -1,3 +1,4 @@
+import { inflateSync } from "fflate";
 // Small documents, operations, a fake clock and a store that fails on cue, for the tests and
 // the benchmark of this folder.
 import type {
@@ -206,6 +207,15 @@ export class FaultyStore implements WorkspaceStore {
 }
 
 /** Packs a bundle as JSON, so tests can look inside the "file". */
+/** A memory workspace that inflates as the host does: exactly the size, or no file. */
+export class InflatingStore extends MemoryWorkspaceStore {
+  async writeInflated(path: string, deflated: Uint8Array, size: number): Promise<void> {
+    const bytes = inflateSync(deflated);
+    if (bytes.length !== size) throw new Error(`se descomprimen en ${bytes.length} bytes`);
+    await this.write(path, bytes);
+  }
+}
+
 export const fakePack = (bundle: PackSource): Uint8Array =>
   new TextEncoder().encode(
     JSON.stringify({

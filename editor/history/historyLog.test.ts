@@ -1,11 +1,12 @@
+import { deflateSync } from "fflate";
 import { describe, expect, it } from "vitest";
-import { FaultyStore } from "./fixtures";
-import { HistoryLog, stageHistoryLines } from "./historyLog";
+import { InflatingStore } from "./fixtures";
+import { HistoryLog, stageInflatedHistory } from "./historyLog";
 import { MemoryWorkspaceStore } from "./memoryWorkspaceStore";
 import { HISTORY_PATH, STAGED_HISTORY_PATH } from "./workspaceLayout";
 
-/** A memory workspace that remembers the size of every write and append. */
-class RecordingStore extends MemoryWorkspaceStore {
+/** A workspace that remembers the size of every write and append, and inflates as the host. */
+class RecordingStore extends InflatingStore {
   readonly calls: [string, number][] = [];
   override write(path: string, bytes: Uint8Array): Promise<void> {
     this.calls.push(["write", bytes.length]);
@@ -54,45 +55,56 @@ describe("HistoryLog.replaceWithLines", () => {
   });
 });
 
-describe("a history staged while its file is read", () => {
-  const lines = new Uint8Array(20 * MiB).fill(0x62);
+describe("a history the store inflates beside the workspace's own", () => {
+  const lines = new Uint8Array(4 * MiB).fill(0x62);
   for (let at = 99; at < lines.length; at += 100) lines[at] = 0x0a;
   lines[lines.length - 1] = 0x0a;
+  const unfinished = lines.subarray(0, lines.length - 3); // its last line without a line feed
   const same = (a: Uint8Array | null, b: Uint8Array) =>
     a !== null && Buffer.from(a).equals(Buffer.from(b));
 
-  it("becomes the history in one step, its lines crossing only once", async () => {
+  it.each([
+    ["ending in a line feed", lines, lines],
+    ["whose last line has no line feed", unfinished, Buffer.concat([unfinished, Buffer.of(0x0a)])],
+  ])("%s becomes the history in one step, the lines never written", async (_n, text, file) => {
     const store = new RecordingStore();
     await store.write(HISTORY_PATH, Uint8Array.of(1, 2, 3)); // the workspace's own, kept meanwhile
-    const staged = stageHistoryLines(store, lines);
+    const staged = stageInflatedHistory(store, deflateSync(text), text.length)!;
     expect(await staged.written).toBe(true);
     expect(await store.read(HISTORY_PATH)).toEqual(Uint8Array.of(1, 2, 3));
     store.calls.length = 0;
     const log = new HistoryLog(store, 0);
-    await log.adoptStaged(staged, 7);
-    expect(store.calls).toEqual([]);
+    await log.adoptStaged(staged, text, 7);
+    expect(store.calls.every(([, size]) => size <= 1)).toBe(true);
+    expect(same(await store.read(HISTORY_PATH), file)).toBe(true);
+    expect(await store.read(STAGED_HISTORY_PATH)).toBeNull();
+    expect(log.written).toBe(7);
+  });
+
+  it("discarded, leaves only the workspace's own files and is never adopted", async () => {
+    const store = new RecordingStore();
+    const staged = stageInflatedHistory(store, deflateSync(lines), lines.length)!;
+    await staged.discard();
+    expect(await store.read(STAGED_HISTORY_PATH)).toBeNull();
+    expect(await staged.written).toBe(false);
+    await new HistoryLog(store, 0).adoptStaged(staged, lines, 7);
+    expect(same(await store.read(HISTORY_PATH), lines)).toBe(true);
+  });
+
+  it("that the store refused, is written from the lines as the history", async () => {
+    const store = new RecordingStore();
+    // Data that inflate to one byte more than the lines: the store leaves nothing.
+    const staged = stageInflatedHistory(store, deflateSync(lines), lines.length - 1)!;
+    expect(await staged.written).toBe(false);
+    const log = new HistoryLog(store, 0);
+    await log.adoptStaged(staged, lines, 7);
     expect(same(await store.read(HISTORY_PATH), lines)).toBe(true);
     expect(await store.read(STAGED_HISTORY_PATH)).toBeNull();
     expect(log.written).toBe(7);
   });
 
-  it("discarded part-way, writes no further piece and leaves only the workspace's own files", async () => {
-    const store = new RecordingStore();
-    const staged = stageHistoryLines(store, lines);
-    await staged.discard();
-    expect(store.calls.length).toBeLessThan(2);
-    expect(await store.read(STAGED_HISTORY_PATH)).toBeNull();
-    expect(await staged.written).toBe(false);
-  });
-
-  it("whose write failed, is written again as the history", async () => {
-    const store = new FaultyStore();
-    store.plan = (kind) => (kind === "append" ? "torn" : "ok");
-    const staged = stageHistoryLines(store, lines);
-    expect(await staged.written).toBe(false);
-    store.plan = () => "ok";
-    await new HistoryLog(store, 0).adoptStaged(staged, 7);
-    expect(same(await store.read(HISTORY_PATH), lines)).toBe(true);
-    expect(await store.read(STAGED_HISTORY_PATH)).toBeNull();
+  it("is not staged by a store that cannot inflate", () => {
+    const plain = new MemoryWorkspaceStore();
+    expect(stageInflatedHistory(plain, deflateSync(lines), lines.length)).toBeNull();
   });
 });

@@ -59,14 +59,19 @@ export class HistoryLog {
     this.written = count;
   }
 
-  /** `replaceWithLines` with lines staged beforehand: they are put in place in one step. */
-  async adoptStaged(staged: StagedHistory, count: number): Promise<void> {
+  /**
+   * `replaceWithLines` with the same lines staged beforehand: they are put in place in one step
+   * once written, and written the usual way when their write failed.
+   */
+  async adoptStaged(staged: StagedHistory, lines: Uint8Array, count: number): Promise<void> {
     if (!(await staged.written)) {
-      // What a failed write left is of no use: the lines go the usual way.
       await staged.discard().catch(() => undefined);
-      return this.replaceWithLines(staged.lines, count);
+      return this.replaceWithLines(lines, count);
     }
-    await this.guarded(() => this.store.rename(STAGED_HISTORY_PATH, HISTORY_PATH));
+    await this.guarded(async () => {
+      if (!endsLine(lines)) await this.store.append(STAGED_HISTORY_PATH, LINE_FEED);
+      await this.store.rename(STAGED_HISTORY_PATH, HISTORY_PATH);
+    });
     this.written = count;
   }
 
@@ -77,50 +82,48 @@ export class HistoryLog {
   }
 }
 
-/** Lines being written into a workspace before the session that takes them opens. */
+/** A history being written into a workspace before the session that takes it opens. */
 export interface StagedHistory {
-  readonly lines: Uint8Array;
-  /** Whether every line is in; false once a write failed or the lines were discarded. */
+  /** How many bytes its lines are. */
+  readonly size: number;
+  /** Whether every line is in; false once the write failed or the lines were discarded. */
   readonly written: Promise<boolean>;
-  /** The first `count` bytes of `lines` are final: what they complete is written. */
-  filled(count: number): void;
-  /** Writes no further piece and removes what was written. */
+  /** Removes what was written, once the write is over. */
+  discard(): Promise<void>;
+}
+
+/** A file's history staged into its workspace while the file is read, for the session. */
+export interface HistoryStaging {
+  /** Told of the file's deflated history, `size` bytes once inflated, before it is read. */
+  readonly found: (projectId: string, deflated: Uint8Array, size: number) => void;
+  /** The staged lines when they are `lines`, else nothing (and nothing is left of them). */
+  stagedAs(lines: Uint8Array | undefined): Promise<StagedHistory | undefined>;
+  /** Takes the staged lines back out, and whatever was made for them; never fails. */
   discard(): Promise<void>;
 }
 
 /**
- * Starts writing `lines` beside the workspace's history, so that a long history crosses to the
- * disk while the rest of its file is still read; the workspace's own files stay as they are.
- * `filled`: how many leading bytes are final already; the rest are written as `filled` says.
+ * Has the store inflate a file's history beside the workspace's own, while the page reads
+ * the same lines from the file: only the file's few megabytes cross to the host, not the
+ * hundreds they inflate to. Null when the store cannot inflate.
  */
-export function stageHistoryLines(
+export function stageInflatedHistory(
   store: WorkspaceStore,
-  lines: Uint8Array,
-  filled = lines.length,
-): StagedHistory {
-  let ready = filled;
-  let stopped = false;
-  let wake = () => {};
-  const until = async (end: number): Promise<boolean> => {
-    while (ready < end && !stopped) await new Promise<void>((resolve) => (wake = resolve));
-    return !stopped;
-  };
-  const written = writeLines(store, STAGED_HISTORY_PATH, lines, until).then(
-    () => !stopped,
+  deflated: Uint8Array,
+  size: number,
+): StagedHistory | null {
+  if (!store.writeInflated) return null;
+  const written = store.writeInflated(STAGED_HISTORY_PATH, deflated, size).then(
+    () => true,
     () => false,
   );
+  let discarded = false;
   return {
-    lines,
-    written,
-    filled(count) {
-      ready = Math.max(ready, count);
-      wake();
-    },
+    size,
+    written: written.then((whole) => whole && !discarded),
     async discard() {
-      stopped = true;
-      wake();
-      await written;
-      await store.remove(STAGED_HISTORY_PATH);
+      discarded = true;
+      if (await written) await store.remove(STAGED_HISTORY_PATH);
     },
   };
 }
@@ -129,24 +132,17 @@ export function stageHistoryLines(
  * Writes lines as the file at `path`, ending them with a line feed when the last one has none,
  * so the next append starts a line of its own. In pieces: each one crosses to the host as a
  * copy, and a few megabytes at a time reuse the same memory there instead of paging in a fresh
- * copy of the whole history. `until(end)` waits for the bytes up to `end`; false stops.
+ * copy of the whole history.
  */
-async function writeLines(
-  store: WorkspaceStore,
-  path: string,
-  lines: Uint8Array,
-  until: (end: number) => Promise<boolean> = async () => true,
-): Promise<void> {
+async function writeLines(store: WorkspaceStore, path: string, lines: Uint8Array): Promise<void> {
   for (let at = 0; at === 0 || at < lines.length; at += LINES_PIECE) {
-    const end = Math.min(lines.length, at + LINES_PIECE);
-    if (!(await until(end))) return;
-    const piece = lines.subarray(at, end);
+    const piece = lines.subarray(at, Math.min(lines.length, at + LINES_PIECE));
     await (at === 0 ? store.write(path, piece) : store.append(path, piece));
   }
-  if (lines.length > 0 && lines[lines.length - 1] !== 0x0a) {
-    await store.append(path, LINE_FEED);
-  }
+  if (!endsLine(lines)) await store.append(path, LINE_FEED);
 }
+
+const endsLine = (lines: Uint8Array) => lines.length === 0 || lines[lines.length - 1] === 0x0a;
 
 const LINE_FEED = Uint8Array.of(0x0a);
 const LINES_PIECE = 16 * 1024 * 1024;

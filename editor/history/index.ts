@@ -59,4 +59,4 @@ export type {
   WorkspaceParts,
 } from "./projectSession";
 export { ProjectSession } from "./projectSession";
-export { stageHistoryLines, type StagedHistory } from "./historyLog";
+export { stageInflatedHistory, type HistoryStaging, type StagedHistory } from "./historyLog";

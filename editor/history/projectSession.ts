@@ -500,8 +500,8 @@ export class ProjectSession {
     // replaying the old log onto the new document (or the new log onto the old one).
     await store.remove(DOCUMENT_PATH);
     await this.storeManifest();
-    if (bundle.historyLines && staged?.lines === bundle.historyLines) {
-      await this.log.adoptStaged(staged, this.log.written);
+    if (bundle.historyLines && staged?.size === bundle.historyLines.length) {
+      await this.log.adoptStaged(staged, bundle.historyLines, this.log.written);
     } else if (bundle.historyLines) {
       await this.log.replaceWithLines(bundle.historyLines, this.log.written);
     } else await this.log.replace(this.currentHistory.entries);

@@ -12,6 +12,10 @@
  *   path begins with the prefix, as full relative paths, sorted ascending; [] for an empty or
  *   missing folder.
  * - `destroy`: deletes the whole workspace; a missing workspace is no failure.
+ * - `writeInflated`, in a store that has it: replaces the file with what raw DEFLATE data
+ *   inflate to, exactly `size` bytes, the inflating done where the bytes are stored; fails,
+ *   leaving no file at the path, when they inflate to anything else. Not through a temporary
+ *   file: for a file renamed into place once whole.
  */
 export interface WorkspaceStore {
   read(path: string): Promise<Uint8Array | null>;
@@ -21,4 +25,5 @@ export interface WorkspaceStore {
   remove(path: string): Promise<void>;
   list(prefix: string): Promise<string[]>;
   destroy(): Promise<void>;
+  writeInflated?(path: string, deflated: Uint8Array, size: number): Promise<void>;
 }

@@ -30,6 +30,15 @@ export interface ReadFilesOptions extends PathOptions {
   maxBytes?: number;
 }
 
+export interface WriteOptions extends PathOptions {
+  append?: boolean;
+  /**
+   * `data` is raw DEFLATE data, inflated by the host into the file: exactly this many bytes, or
+   * the write fails and leaves no file. Not with `append`.
+   */
+  inflatedSize?: number;
+}
+
 /** The shell's file-system service, as far as the editor uses it. */
 export interface FileSystem {
   readFile(path: string, options?: PathOptions): Promise<Uint8Array>;
@@ -39,11 +48,7 @@ export interface FileSystem {
    */
   readFiles(paths: readonly string[], options?: ReadFilesOptions): Promise<FileRead[]>;
   /** Creates or replaces the file; with `append`, adds to its end (creating it). */
-  writeFile(
-    path: string,
-    data: Uint8Array,
-    options?: PathOptions & { append?: boolean },
-  ): Promise<void>;
+  writeFile(path: string, data: Uint8Array, options?: WriteOptions): Promise<void>;
   exists(path: string, options?: PathOptions): Promise<boolean>;
   mkdir(path: string, options?: PathOptions & { recursive?: boolean }): Promise<void>;
   readDir(path: string, options?: PathOptions): Promise<DirEntry[]>;
@@ -138,11 +143,7 @@ export class BridgeFileSystem implements FileSystem {
     return (await Promise.all(calls)).flat();
   }
 
-  async writeFile(
-    path: string,
-    data: Uint8Array,
-    options?: PathOptions & { append?: boolean },
-  ): Promise<void> {
+  async writeFile(path: string, data: Uint8Array, options?: WriteOptions): Promise<void> {
     await this.bridge.callWithBytes(FS.writeFile, data, { path, options: opts(options) });
   }
 

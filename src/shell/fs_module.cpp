@@ -1,6 +1,7 @@
 #include "fs_module.hpp"
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +11,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "../../manifest/scopes.hpp"
 #include "../../manifest/shared.hpp"
+#include "../base/gobject_ptr.hpp"
 #include "args.hpp"
 #include "messages.hpp"
 #include "regular_file.hpp"
@@ -37,21 +42,73 @@ Bytes read_whole(const std::string& path) {
   return out;
 }
 
+// 0 once all `size` bytes are written, else the errno of the failure.
+int write_fully(int fd, const void* data, std::size_t size) {
+  const auto* at = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, at + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 void write_whole(const std::string& path, std::string_view data, bool append) {
   int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
   int fd = open_regular_file(path, flags, "No se pudo escribir");
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      os_failure("No se pudo escribir " + path, error);
-    }
-    done += static_cast<std::size_t>(n);
+  if (int error = write_fully(fd, data.data(), data.size())) {
+    ::close(fd);
+    os_failure("No se pudo escribir " + path, error);
   }
   if (::close(fd) != 0) os_failure("No se pudo escribir " + path, errno);
+}
+
+// The file gets what the raw DEFLATE data inflate to, which must be exactly `size` bytes, as
+// the editor's reader requires of an archive's entry: a long history then crosses the bridge
+// as the few megabytes of its file, not the hundreds it inflates to. A failure leaves nothing
+// at the path.
+void write_inflated(const std::string& path, std::string_view data, std::uint64_t size) {
+  int fd = open_regular_file(path, O_WRONLY | O_CREAT | O_TRUNC, "No se pudo escribir");
+  auto fail = [&](const std::string& why) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    throw std::runtime_error("No se pudo escribir " + path + ": " + why);
+  };
+  base::GObjectPtr<GZlibDecompressor> inflater(
+      g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_RAW));
+  std::vector<std::uint8_t> out(std::size_t{1} << 20);
+  const auto* in = reinterpret_cast<const std::uint8_t*>(data.data());
+  std::size_t read = 0;
+  std::uint64_t written = 0;
+  GConverterResult result = G_CONVERTER_CONVERTED;
+  while (result != G_CONVERTER_FINISHED) {
+    gsize used = 0;
+    gsize made = 0;
+    GError* raw_error = nullptr;
+    result = g_converter_convert(G_CONVERTER(inflater.get()), in + read, data.size() - read,
+                                 out.data(), out.size(), G_CONVERTER_INPUT_AT_END, &used, &made,
+                                 &raw_error);
+    base::ErrorPtr error(raw_error);
+    if (result == G_CONVERTER_ERROR) fail("los datos comprimidos están dañados o incompletos");
+    read += used;
+    written += made;
+    if (written > size) fail("se descomprimen en más de " + std::to_string(size) + " bytes");
+    if (int error_number = write_fully(fd, out.data(), made)) {
+      fail(messages::errno_text(error_number));
+    }
+  }
+  if (read != data.size()) fail("hay datos tras el final de los comprimidos");
+  if (written != size) {
+    fail("se descomprimen en " + std::to_string(written) + " bytes y no en " +
+         std::to_string(size));
+  }
+  if (::close(fd) != 0) {
+    int error_number = errno;
+    ::unlink(path.c_str());
+    os_failure("No se pudo escribir " + path, error_number);
+  }
 }
 
 // What read_files may take and give in one call, shared with the editor.
@@ -152,10 +209,23 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
   } else if (c == "write_file") {
     if (!call.body) throw InvalidArguments("argumentos no válidos: falta el contenido del archivo");
     bool append = optional_bool(opts, "append");
-    answer_later(workers_, {path}, main_, reply, [path, body = call.body, append]() -> Outcome {
-      write_whole(path, *body, append);
-      return Json(nullptr);
-    });
+    std::optional<std::uint64_t> inflated = optional_natural(opts, "inflatedSize");
+    if (inflated && append) {
+      throw InvalidArguments("argumentos no válidos: «inflatedSize» no admite «append»");
+    }
+    if (inflated && *inflated > kMaxReadBytes) {
+      throw InvalidArguments("argumentos no válidos: «inflatedSize» pasa de " +
+                             std::to_string(kMaxReadBytes) + " bytes");
+    }
+    answer_later(workers_, {path}, main_, reply,
+                 [path, body = call.body, append, inflated]() -> Outcome {
+                   if (inflated) {
+                     write_inflated(path, *body, *inflated);
+                   } else {
+                     write_whole(path, *body, append);
+                   }
+                   return Json(nullptr);
+                 });
   } else if (c == "exists") {
     answer_later(workers_, {path}, main_, reply, [path]() -> Outcome {
       struct stat st {};

@@ -1,7 +1,7 @@
 // "plugin:fs|…": read_file, read_files (several files, or their first bytes, in one call),
-// write_file (with append), exists, mkdir, read_dir, remove and rename, inside the scope of
-// FsAccess. The work runs on worker threads: calls on the same paths in call order, others side
-// by side.
+// write_file (with append, or inflating raw DEFLATE data into the file), exists, mkdir,
+// read_dir, remove and rename, inside the scope of FsAccess. The work runs on worker threads:
+// calls on the same paths in call order, others side by side.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,7 @@
 // with the real permission list; and the bounds every JSON from outside is read with.
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../../src/base/gobject_ptr.hpp"
 #include "dialogs.hpp"
 #include "fs_access.hpp"
 #include "fs_module.hpp"
@@ -146,6 +148,80 @@ TEST(FsService, RefusesPathsOutsideTheScopeWhateverTheirText) {
   EXPECT_FALSE(std::filesystem::exists(h.root / "outside/new-file"));
   auto other = h.call("plugin:fs|exists", {{"path", "x"}, {"options", {{"baseDir", "Home"}}}});
   EXPECT_EQ(other.body, "argumentos no válidos: baseDir desconocida: Home");
+}
+
+// Raw DEFLATE, as an archive's entry holds it.
+std::string deflated(const std::string& text) {
+  base::GObjectPtr<GZlibCompressor> deflater(
+      g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_RAW, 6));
+  std::string out(text.size() + 1024, '\0');
+  gsize used = 0;
+  gsize made = 0;
+  GConverterResult result = g_converter_convert(
+      G_CONVERTER(deflater.get()), text.data(), text.size(), out.data(), out.size(),
+      G_CONVERTER_INPUT_AT_END, &used, &made, nullptr);
+  EXPECT_EQ(result, G_CONVERTER_FINISHED);
+  out.resize(made);
+  return out;
+}
+
+TEST(FsService, InflatesAnEntryIntoAFileOfExactlyItsSizeOrLeavesNone) {
+  FsHarness h;
+  ASSERT_EQ(h.local("mkdir", "projects/p1", {{"recursive", true}}).status, 200);
+  std::string lines;
+  for (int i = 0; i < 200'000; ++i) lines += "{\"seq\":" + std::to_string(i) + "}\n";  // ~3 MiB
+  std::string packed = deflated(lines);
+  const std::string target = h.data + "/projects/p1/history.opening.tmp";
+  auto write = [&](const std::string& body, Json options) {
+    options["baseDir"] = "AppLocalData";
+    return h.call("plugin:fs|write_file",
+                  {{"path", "projects/p1/history.opening.tmp"}, {"options", options}}, body);
+  };
+
+  auto whole = write(packed, {{"inflatedSize", lines.size()}});
+  ASSERT_EQ(whole.status, 200) << whole.body;
+  EXPECT_TRUE(support::read_text(target) == lines);
+
+  const std::string failure = "No se pudo escribir " + target + ": ";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::uint64_t size;
+    std::string message;
+  };
+  std::string damaged = packed;
+  damaged[damaged.size() / 2] = static_cast<char>(~damaged[damaged.size() / 2]);
+  const std::vector<Case> refused = {
+      {"declared short", packed, lines.size() - 1,
+       failure + "se descomprimen en más de " + std::to_string(lines.size() - 1) + " bytes"},
+      {"declared long", packed, lines.size() + 1,
+       failure + "se descomprimen en " + std::to_string(lines.size()) + " bytes y no en " +
+           std::to_string(lines.size() + 1)},
+      {"cut short", packed.substr(0, packed.size() / 2), lines.size(),
+       failure + "los datos comprimidos están dañados o incompletos"},
+      {"bytes after the end", packed + "tail", lines.size(),
+       failure + "hay datos tras el final de los comprimidos"},
+      {"no DEFLATE", std::string(4096, '\xff'), lines.size(),
+       failure + "los datos comprimidos están dañados o incompletos"},
+  };
+  for (const auto& c : refused) {
+    support::write_text(target, "left over");
+    auto r = write(c.body, {{"inflatedSize", c.size}});
+    EXPECT_EQ(r.status, 400) << c.what;
+    EXPECT_EQ(r.body, c.message) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(target)) << c.what;
+  }
+  // A damaged stream may still inflate to something; whatever it gives must be refused.
+  auto flipped = write(damaged, {{"inflatedSize", lines.size()}});
+  EXPECT_EQ(flipped.status, 400) << flipped.body;
+  EXPECT_FALSE(std::filesystem::exists(target));
+
+  // Arguments that cannot be meant are refused before any work.
+  EXPECT_EQ(write(packed, {{"inflatedSize", lines.size()}, {"append", true}}).body,
+            "argumentos no válidos: «inflatedSize» no admite «append»");
+  EXPECT_EQ(write(packed, {{"inflatedSize", std::uint64_t{1} << 40}}).body,
+            "argumentos no válidos: «inflatedSize» pasa de 2147483648 bytes");
+  EXPECT_EQ(write(packed, {{"inflatedSize", -1}}).status, 400);
 }
 
 TEST(FsService, GrantsReachOneFileOrOneTreeAndNoFurther) {

@@ -1,4 +1,5 @@
 // The file-system service over the file backend, inside the bridge's scope.
+import { Inflate } from "fflate";
 import { FS } from "../keys";
 import { READ_FILES_BOUNDS } from "../permissions";
 import {
@@ -40,6 +41,26 @@ function naturalOption(options: Args, name: string): number | undefined {
     throw invalid(`«${name}» debe ser un número natural`);
   }
   return value;
+}
+
+/** What the host writes for `inflatedSize`; bytes after the stream's end are not looked for. */
+function inflateExactly(deflated: Uint8Array, size: number, path: string): Uint8Array {
+  const refuse = (why: string) => new Error(`No se pudo escribir ${path}: ${why}`);
+  const out = new Uint8Array(size);
+  let written = 0;
+  const inflater = new Inflate((chunk) => {
+    if (written + chunk.length > size) throw refuse(`se descomprimen en más de ${size} bytes`);
+    out.set(chunk, written);
+    written += chunk.length;
+  });
+  try {
+    inflater.push(deflated, true);
+  } catch (err) {
+    if (err instanceof Error && err.message.startsWith("No se pudo escribir")) throw err;
+    throw refuse("los datos comprimidos están dañados o incompletos");
+  }
+  if (written !== size) throw refuse(`se descomprimen en ${written} bytes y no en ${size}`);
+  return out;
 }
 
 export function fileSystemHandlers(host: FakeHost): Handlers {
@@ -93,13 +114,18 @@ export function fileSystemHandlers(host: FakeHost): Handlers {
       }
       return readFilesAnswer(pieces, entries);
     },
-    [FS.writeFile]: (args, bytes) =>
-      host.backend(async () => {
+    [FS.writeFile]: async (args, bytes) => {
+      const append = optionsOf(args).append === true;
+      const inflatedSize = naturalOption(optionsOf(args), "inflatedSize");
+      if (inflatedSize !== undefined && append) throw invalid("«inflatedSize» no admite «append»");
+      return host.backend(async () => {
         if (!bytes) throw invalid("write_file necesita los bytes como cuerpo");
         const path = fsPath(args);
-        await f.write(path, bytes, optionsOf(args).append === true);
+        if (inflatedSize === undefined) await f.write(path, bytes, append);
+        else await f.write(path, inflateExactly(bytes, inflatedSize, path), false);
         return null;
-      }),
+      });
+    },
     [FS.exists]: (args) => host.backend(async () => (await f.kind(fsPath(args))) !== null),
     [FS.mkdir]: (args) =>
       host.backend(async () => {

@@ -11,6 +11,6 @@ export { iconVariantFromColor, type IconVariant } from "./iconVariant";
 export { MIGRATIONS, migrateDocument, migrateHistoryEntries, type Migration } from "./migrations";
 export { packProject, type PackOptions } from "./pack";
 export { isProjectId } from "./projectId";
-export { unpackProject, unpackProjectAsync, type UnpackOptions } from "./unpack";
+export { unpackProject, unpackProjectAsync, unpackStaged, type UnpackOptions } from "./unpack";
 export { validateDocument } from "./validate";
 export { workspaceCheck } from "./workspaceCheck";

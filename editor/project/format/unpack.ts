@@ -9,7 +9,9 @@ import {
   parseStoredJson,
   pausingEvery,
   type HistoryEntry,
+  type HistoryStaging,
   type ProjectManifest,
+  type StagedHistory,
 } from "../../history";
 import { openZip, ZipReadError, type ZipArchive, type ZipLimits } from "../zip/zipReader";
 import { MAX_ZIP_ENTRIES } from "../zip/zipWriter";
@@ -41,11 +43,11 @@ export interface UnpackOptions {
   /** Bounds on the declared entry sizes; generous defaults. */
   limits?: ZipLimits;
   /**
-   * Told of a current file's history lines as they are inflated, `filled` leading bytes at a
-   * time, and once whole before they are read: the buffer told of last becomes the bundle's
+   * Told of a current file's deflated history once its manifest and document are accepted,
+   * before the history is inflated here: `deflated` inflate to `size` bytes, the bundle's
    * `historyLines` if the file is accepted. Only when unpacking async.
    */
-  historyInflating?: (projectId: string, lines: Uint8Array, filled: number) => void;
+  historyFound?: (projectId: string, deflated: Uint8Array, size: number) => void;
 }
 
 // Non-fatal: a leading byte-order mark is dropped, malformed sequences become U+FFFD.
@@ -211,22 +213,42 @@ export async function unpackProjectAsync(
 ): Promise<ProjectBundle> {
   const head = readHead(bytes, options);
   // Only a current file's lines are kept as they are, so only they are told of.
-  const told = head.current ? options.historyInflating : undefined;
-  const tell = told && ((out: Uint8Array, filled: number) => told(head.projectId, out, filled));
+  const found = head.current ? options.historyFound : undefined;
   let history: Uint8Array | null = null;
-  if (head.zip.get(HISTORY_FILE)) {
+  const entry = head.zip.get(HISTORY_FILE);
+  if (entry) {
     try {
-      history = await head.zip.readAsync(HISTORY_FILE, pausingEvery(SLICE_MS, nextTask), tell);
+      const deflated = found && head.zip.deflated(HISTORY_FILE);
+      if (found && deflated) found(head.projectId, deflated, entry.size);
+      history = await head.zip.readAsync(HISTORY_FILE, pausingEvery(SLICE_MS, nextTask));
     } catch (err) {
       throw containerError(err);
     }
   }
-  if (history) tell?.(history, history.length);
   const read =
     history && head.current
       ? await readHistoryInSlices(history)
       : readHistory(history, head.current);
   return readRest(head, history, read);
+}
+
+/**
+ * `unpackProjectAsync`, with the history staged into its workspace by `staging`, when given,
+ * while the file is read; a refused file leaves nothing staged.
+ */
+export async function unpackStaged(
+  bytes: Uint8Array,
+  staging?: HistoryStaging,
+): Promise<{ bundle: ProjectBundle; staged: StagedHistory | undefined }> {
+  if (!staging) return { bundle: await unpackProjectAsync(bytes), staged: undefined };
+  let bundle: ProjectBundle;
+  try {
+    bundle = await unpackProjectAsync(bytes, { historyFound: staging.found });
+  } catch (error) {
+    await staging.discard();
+    throw error;
+  }
+  return { bundle, staged: await staging.stagedAs(bundle.historyLines) };
 }
 
 function readHead(bytes: Uint8Array, options: UnpackOptions): Head {

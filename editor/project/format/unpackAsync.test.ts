@@ -1,4 +1,4 @@
-import { deflateSync } from "fflate";
+import { deflateSync, inflateSync } from "fflate";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { encodeNdjsonBytes, type HistoryEntry } from "../../history";
 import { textElement } from "../../model/testing";
@@ -114,24 +114,44 @@ describe("unpackProjectAsync", () => {
     expect(read.mock.calls.map(([name]) => name)).not.toContain("history.ndjson");
   });
 
-  it("tells of the history as it fills the buffer the bundle keeps, each told prefix final", async () => {
-    const told: [Uint8Array, number, string][] = [];
-    const tail = (bytes: Uint8Array, end: number) =>
-      Buffer.from(bytes.subarray(Math.max(0, end - 8), end)).toString("hex");
-    const bundle = await unpackProjectAsync(packed(moves(3000)), {
-      historyInflating: (projectId, lines, filled) => {
-        expect(projectId).toBe(manifest(6).projectId);
-        told.push([lines, filled, tail(lines, filled)]);
+  it("tells of a current file's deflated history before inflating it, and of no other", async () => {
+    const made = vi.fn();
+    const Platform = DecompressionStream;
+    vi.stubGlobal(
+      "DecompressionStream",
+      class extends Platform {
+        constructor(format: CompressionFormat) {
+          super(format);
+          made(format);
+        }
       },
-    });
-    const kept = bundle.historyLines!;
-    expect(told.length).toBeGreaterThan(2);
-    expect(told.every(([lines]) => lines === kept)).toBe(true);
-    expect(told.map(([, filled]) => filled)).toEqual(
-      [...told.map(([, filled]) => filled)].sort((a, b) => a - b),
     );
-    expect(told.at(-1)![1]).toBe(kept.length);
-    for (const [, filled, bytes] of told) expect(bytes).toBe(tail(kept, filled));
+    const told: [string, Uint8Array, number, number][] = [];
+    const historyFound = (projectId: string, deflated: Uint8Array, size: number) =>
+      told.push([projectId, deflated, size, made.mock.calls.length]);
+
+    const bundle = await unpackProjectAsync(packed(moves(3000)), { historyFound });
+    expect(told).toHaveLength(1);
+    const [projectId, deflated, size, decodersBefore] = told[0]!;
+    expect(projectId).toBe(manifest(6).projectId);
+    expect(decodersBefore).toBe(0);
+    expect(size).toBe(bundle.historyLines!.length);
+    expect(Buffer.from(inflateSync(deflated)).equals(Buffer.from(bundle.historyLines!))).toBe(true);
+
+    told.length = 0;
+    const stored = rawZip([
+      { name: "manifest.json", body: json(manifest(6, { snapshotSeq: 0 })), method: 0 },
+      { name: "document.json", body: json(document()), method: 0 },
+      { name: "history.ndjson", body: lines, method: 0 },
+    ]);
+    expect((await unpackProjectAsync(stored, { historyFound })).history).toHaveLength(3000);
+    const refused = rawZip([
+      { name: "manifest.json", body: json(manifest(6, { snapshotSeq: 0 })), method: 0 },
+      { name: "document.json", body: json({ ...document(), id: "otro" }), method: 0 },
+      { name: "history.ndjson", body: deflated, method: 8, size },
+    ]);
+    await expect(unpackProjectAsync(refused, { historyFound })).rejects.toThrow();
+    expect(told).toEqual([]);
   });
 
   it("falls back to the script's decoder where the platform has none", async () => {

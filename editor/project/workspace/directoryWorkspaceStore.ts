@@ -113,6 +113,11 @@ export class DirectoryWorkspaceStore implements WorkspaceStore {
     await this.fs.writeFile(this.path(relative), bytes, { ...LOCAL, append: true });
   }
 
+  async writeInflated(relative: string, deflated: Uint8Array, size: number): Promise<void> {
+    await this.ensureParent(relative);
+    await this.fs.writeFile(this.path(relative), deflated, { ...LOCAL, inflatedSize: size });
+  }
+
   async rename(from: string, to: string): Promise<void> {
     await this.ensureParent(to);
     await this.fs.rename(this.path(from), this.path(to), LOCAL);

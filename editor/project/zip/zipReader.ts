@@ -260,7 +260,6 @@ async function inflatePlatform(
   raw: Uint8Array,
   size: number,
   pause?: () => Promise<void>,
-  progress?: InflateProgress,
 ): Promise<Uint8Array> {
   const stream = new DecompressionStream("deflate-raw");
   const writer = stream.writable.getWriter();
@@ -274,7 +273,6 @@ async function inflatePlatform(
       if (written + value.length > size) throw new NotDeclaredSize();
       out.set(value, written);
       written += value.length;
-      progress?.(out, written);
     }
   })();
   let failed = false;
@@ -295,9 +293,6 @@ async function inflatePlatform(
   if (written !== size) throw new NotDeclaredSize();
   return out;
 }
-
-/** `filled`: how many leading bytes of `out` are inflated. */
-export type InflateProgress = (out: Uint8Array, filled: number) => void;
 
 /** One entry of an archive as its central directory declares it. */
 export interface ZipEntry {
@@ -351,20 +346,21 @@ export class ZipArchive {
    * one: fflate is several times slower in WebKit, seconds for a long history. Anything that
    * decoder refuses is read again by `read`, so the file opens, or fails, as it would there.
    * `pause` is awaited after each 16 KiB of input: the caller decides when the page draws.
-   * `progress` is told of the platform decoder's output as it fills the buffer it returns, if
-   * it returns it.
    */
-  async readAsync(
-    name: string,
-    pause?: () => Promise<void>,
-    progress?: InflateProgress,
-  ): Promise<Uint8Array> {
+  async readAsync(name: string, pause?: () => Promise<void>): Promise<Uint8Array> {
     const span = this.span(name);
     const raw = this.raw(span);
     if (span.entry.method === 0 || typeof DecompressionStream !== "function")
       return this.read(name);
-    const inflated = await inflatePlatform(raw, span.entry.size, pause, progress).catch(() => null);
+    const inflated = await inflatePlatform(raw, span.entry.size, pause).catch(() => null);
     return inflated ?? this.read(name);
+  }
+
+  /** The entry's DEFLATE data as the archive holds them; null for a stored entry. */
+  deflated(name: string): Uint8Array | null {
+    const span = this.span(name);
+    const raw = this.raw(span);
+    return span.entry.method === 8 ? raw : null;
   }
 
   /** Checks that the entry reads as `read` would, holding none of its bytes. */

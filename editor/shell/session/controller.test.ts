@@ -8,6 +8,8 @@ import {
   type InventoryEntry,
   type RecentEntry,
 } from "../../project";
+import { FS } from "../../platform";
+import type { RecordedCall } from "../../platform/testing";
 import { GENERIC_ERROR_MESSAGE } from "../messages/errors";
 import { UNDECODABLE_IMAGE } from "./images";
 import { THUMBNAIL_DELAY_MS } from "./thumbnailTimer";
@@ -30,6 +32,7 @@ process.env.TZ = "Europe/Madrid";
 
 const preset = (id: string): AspectPreset => ASPECT_PRESETS.find((p) => p.id === id)!;
 const FILE = `${HOME}/disco.vantile`;
+type Options = { inflatedSize?: number };
 
 function project(s: Setup): Project {
   const p = s.controller.api.project;
@@ -320,6 +323,34 @@ describe("creating and opening", () => {
       } else expect(await s.host.listWorkspaces()).not.toContain(p.id);
     },
   );
+
+  it.each([
+    ["inflated by the host", false],
+    ["written by the session when the host refuses to inflate it", true],
+  ])("opens a file with its history %s", async (_n, refused) => {
+    const s = await setup();
+    const p = await savedFile(s);
+    s.controller.api.renameProject("Maqueta");
+    s.bridge.dialogAnswers.push(FILE);
+    expect(await s.controller.api.saveAs()).toBe(true);
+    const lines = unzipSync((await s.bridge.files.read(FILE))!)["history.ndjson"]!;
+    await s.controller.api.create();
+    const inflating = (call: RecordedCall) =>
+      call.key === FS.writeFile && (call.args.options as Options).inflatedSize !== undefined;
+    if (refused) s.bridge.failWhen(inflating, "No se pudo escribir: sin espacio");
+    s.bridge.calls.length = 0;
+
+    await s.controller.api.openLocalFile(FILE);
+    expect(project(s).name).toBe("Maqueta");
+    expect(await s.bridge.files.read(workspacePath(p.id, "history.ndjson"))).toEqual(lines);
+    expect(await s.bridge.files.read(workspacePath(p.id, "history.opening.tmp"))).toBeNull();
+    const staged = s.bridge.calls.filter(inflating);
+    expect(staged.map((c) => (c.args.options as Options).inflatedSize)).toEqual([lines.length]);
+    const linesSent = s.bridge
+      .callsTo(FS.writeFile)
+      .filter((c) => c.bytes && Buffer.from(c.bytes).equals(Buffer.from(lines)));
+    expect(linesSent).toHaveLength(refused ? 1 : 0);
+  });
 
   it("writes the history its file's own inflater read when the platform's gave up part-way", async () => {
     const s = await setup();

@@ -1,12 +1,13 @@
 // Making the session to open, and the steps every way of opening takes with it.
 import {
   ProjectSession,
-  stageHistoryLines,
+  stageInflatedHistory,
+  type HistoryStaging,
   type StagedHistory,
   type WorkspaceStore,
 } from "../../history";
 import type { Project, ProjectLocation } from "../../model";
-import { unpackProjectAsync, type ProjectBundle } from "../../project";
+import { unpackStaged } from "../../project";
 import { NOT_SIGNED_IN_REASON } from "./driveBinding";
 import type { GuardedStore } from "./guardedStore";
 import type { ControllerState, OpenedSession } from "./state";
@@ -42,15 +43,7 @@ export async function startSession(c: ControllerState, project: Project): Promis
 
 export async function sessionFromFile(c: ControllerState, path: string): Promise<OpenedSession> {
   const bytes = await c.host.readProjectFile(path);
-  const early = new EarlyHistory(c);
-  let bundle: ProjectBundle;
-  try {
-    bundle = await unpackProjectAsync(bytes, { historyInflating: early.told });
-  } catch (error) {
-    await early.discard();
-    throw error;
-  }
-  const staged = await early.stagedAs(bundle.historyLines);
+  const { bundle, staged } = await unpackStaged(bytes, new EarlyHistory(c));
   const guard = await c.guardedStore(bundle.manifest.projectId);
   await settleOpen(c);
   const session = await ProjectSession.fromBundle(
@@ -63,12 +56,10 @@ export async function sessionFromFile(c: ControllerState, path: string): Promise
 }
 
 /**
- * A file's history written into its workspace as it is inflated, while the rest of the file is
- * still read: for a long history that write is most of the wait.
+ * A file's history inflated into its workspace by the host while the page reads the same
+ * lines: for a long history, sending the inflated lines over was most of the wait.
  */
-class EarlyHistory {
-  private lines: Uint8Array | null = null;
-  private filled = 0;
+class EarlyHistory implements HistoryStaging {
   /** Settles once the writing is under way, or given up: then the session writes the lines. */
   private started: Promise<void> = Promise.resolve();
   private staged: StagedHistory | null = null;
@@ -77,44 +68,35 @@ class EarlyHistory {
 
   constructor(private readonly c: ControllerState) {}
 
-  readonly told = (projectId: string, lines: Uint8Array, filled: number): void => {
-    if (this.lines === null) {
-      this.lines = lines;
-      this.started = this.start(projectId, lines);
-    }
-    // A buffer read again, after the platform's decoder gave up, is written by the session.
-    if (lines !== this.lines) return;
-    this.filled = filled;
-    this.staged?.filled(filled);
+  readonly found = (projectId: string, deflated: Uint8Array, size: number): void => {
+    this.started = this.start(projectId, deflated, size);
   };
 
-  /** The staged lines when they are the bundle's, else nothing (and nothing is left of them). */
   async stagedAs(lines: Uint8Array | undefined): Promise<StagedHistory | undefined> {
     await this.started;
     if (!this.staged) return undefined;
-    if (this.staged.lines === lines) return this.staged;
+    if (this.staged.size === lines?.length) return this.staged;
     await this.discard();
     return undefined;
   }
 
-  /** Takes the staged lines back out, and the folder made for them; never fails. */
+  /** Also removes the folder made for the lines. */
   async discard(): Promise<void> {
     await this.started;
     try {
       await this.staged?.discard();
-      if (this.staged && !this.existed) await this.store?.destroy();
+      if (this.store && !this.existed) await this.store.destroy();
     } catch {
       // What is left is a file no listing shows, replaced by the next open of the project.
     }
   }
 
-  private async start(projectId: string, lines: Uint8Array): Promise<void> {
+  private async start(projectId: string, deflated: Uint8Array, size: number): Promise<void> {
     try {
       // A refused file leaves no folder where there was none.
       this.existed = (await this.c.host.listWorkspaces()).includes(projectId);
       this.store = await this.c.host.storeFor(projectId);
-      // From what was inflated while the workspace was being reached.
-      this.staged = stageHistoryLines(this.store, lines, this.filled);
+      this.staged = stageInflatedHistory(this.store, deflated, size);
     } catch {
       // The workspace cannot be reached ahead of the session, which then writes the lines.
     }
@@ -125,6 +107,7 @@ export async function sessionFromDrive(c: ControllerState, fileId: string): Prom
   let guard: GuardedStore | null = null;
   const session = await c.cloud!.openDriveProject(c.account.handle, fileId, {
     memoria: c.account.memoria,
+    staging: new EarlyHistory(c),
     store: async (projectId) => {
       const made = await c.guardedStore(projectId);
       await settleOpen(c);

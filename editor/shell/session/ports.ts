@@ -1,6 +1,6 @@
 // What the controller needs of the cloud, import and export subsystems, written as the
 // shapes it calls. Those subsystems implement them; the root wires them in.
-import type { ProjectSession, WorkspaceStore } from "../../history";
+import type { HistoryStaging, ProjectSession, WorkspaceStore } from "../../history";
 import type { AspectRatio, MusicCatalogue, Orientation } from "../../model";
 
 /** One song or album found in a catalogue, as the release search gives it. */
@@ -101,6 +101,8 @@ export interface CloudServices<Account = unknown> {
     options: {
       memoria: DriveFileMemoryLike;
       store: (projectId: string) => Promise<WorkspaceStore>;
+      /** Stages the file's history into its workspace while the file is read. */
+      staging?: HistoryStaging;
       appVersion: string;
     },
   ): Promise<ProjectSession>;
