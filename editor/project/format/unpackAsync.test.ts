@@ -67,6 +67,22 @@ async function outcome(read: () => ProjectBundle | Promise<ProjectBundle>): Prom
   }
 }
 
+/** The platform's decoder as it is, each one made told to the mock returned. */
+function countedDecoders() {
+  const made = vi.fn();
+  const Platform = DecompressionStream;
+  vi.stubGlobal(
+    "DecompressionStream",
+    class extends Platform {
+      constructor(format: CompressionFormat) {
+        super(format);
+        made(format);
+      }
+    },
+  );
+  return made;
+}
+
 afterEach(() => {
   vi.restoreAllMocks();
   vi.unstubAllGlobals();
@@ -97,17 +113,7 @@ describe("unpackProjectAsync", () => {
 
   it("inflates a sound history with the platform's decoder, not the script's", async () => {
     const read = vi.spyOn(ZipArchive.prototype, "read");
-    const made = vi.fn();
-    const Platform = DecompressionStream;
-    vi.stubGlobal(
-      "DecompressionStream",
-      class extends Platform {
-        constructor(format: CompressionFormat) {
-          super(format);
-          made(format);
-        }
-      },
-    );
+    const made = countedDecoders();
     const bundle = await unpackProjectAsync(packed(moves(3000)));
     expect(bundle.history).toHaveLength(3000);
     expect(made).toHaveBeenCalledWith("deflate-raw");
@@ -115,17 +121,7 @@ describe("unpackProjectAsync", () => {
   });
 
   it("tells of a current file's deflated history before inflating it, and of no other", async () => {
-    const made = vi.fn();
-    const Platform = DecompressionStream;
-    vi.stubGlobal(
-      "DecompressionStream",
-      class extends Platform {
-        constructor(format: CompressionFormat) {
-          super(format);
-          made(format);
-        }
-      },
-    );
+    const made = countedDecoders();
     const told: [string, Uint8Array, number, number][] = [];
     const historyFound = (projectId: string, deflated: Uint8Array, size: number) =>
       told.push([projectId, deflated, size, made.mock.calls.length]);

@@ -324,10 +324,8 @@ describe("creating and opening", () => {
     },
   );
 
-  it.each([
-    ["inflated by the host", false],
-    ["written by the session when the host refuses to inflate it", true],
-  ])("opens a file with its history %s", async (_n, refused) => {
+  /** A file saved with a history, and a new project open instead of it. */
+  async function savedThenLeft() {
     const s = await setup();
     const p = await savedFile(s);
     s.controller.api.renameProject("Maqueta");
@@ -335,6 +333,14 @@ describe("creating and opening", () => {
     expect(await s.controller.api.saveAs()).toBe(true);
     const lines = unzipSync((await s.bridge.files.read(FILE))!)["history.ndjson"]!;
     await s.controller.api.create();
+    return { s, p, lines };
+  }
+
+  it.each([
+    ["inflated by the host", false],
+    ["written by the session when the host refuses to inflate it", true],
+  ])("opens a file with its history %s", async (_n, refused) => {
+    const { s, p, lines } = await savedThenLeft();
     const inflating = (call: RecordedCall) =>
       call.key === FS.writeFile && (call.args.options as Options).inflatedSize !== undefined;
     if (refused) s.bridge.failWhen(inflating, "No se pudo escribir: sin espacio");
@@ -353,13 +359,7 @@ describe("creating and opening", () => {
   });
 
   it("writes the history its file's own inflater read when the platform's gave up part-way", async () => {
-    const s = await setup();
-    const p = await savedFile(s);
-    s.controller.api.renameProject("Maqueta");
-    s.bridge.dialogAnswers.push(FILE);
-    expect(await s.controller.api.saveAs()).toBe(true);
-    const lines = unzipSync((await s.bridge.files.read(FILE))!)["history.ndjson"]!;
-    await s.controller.api.create();
+    const { s, p, lines } = await savedThenLeft();
     // A decoder that gives a piece of nothing but zeros, then fails.
     vi.stubGlobal(
       "DecompressionStream",
