@@ -87,9 +87,9 @@ void write_inflated(const std::string& path, std::string_view data, std::uint64_
     gsize used = 0;
     gsize made = 0;
     GError* raw_error = nullptr;
-    result = g_converter_convert(G_CONVERTER(inflater.get()), in + read, data.size() - read,
-                                 out.data(), out.size(), G_CONVERTER_INPUT_AT_END, &used, &made,
-                                 &raw_error);
+    result =
+        g_converter_convert(G_CONVERTER(inflater.get()), in + read, data.size() - read, out.data(),
+                            out.size(), G_CONVERTER_INPUT_AT_END, &used, &made, &raw_error);
     base::ErrorPtr error(raw_error);
     if (result == G_CONVERTER_ERROR) fail("los datos comprimidos están dañados o incompletos");
     read += used;

@@ -157,9 +157,9 @@ std::string deflated(const std::string& text) {
   std::string out(text.size() + 1024, '\0');
   gsize used = 0;
   gsize made = 0;
-  GConverterResult result = g_converter_convert(
-      G_CONVERTER(deflater.get()), text.data(), text.size(), out.data(), out.size(),
-      G_CONVERTER_INPUT_AT_END, &used, &made, nullptr);
+  GConverterResult result =
+      g_converter_convert(G_CONVERTER(deflater.get()), text.data(), text.size(), out.data(),
+                          out.size(), G_CONVERTER_INPUT_AT_END, &used, &made, nullptr);
   EXPECT_EQ(result, G_CONVERTER_FINISHED);
   out.resize(made);
   return out;
