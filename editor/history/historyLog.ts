@@ -61,13 +61,10 @@ export class HistoryLog {
 
   /**
    * `replaceWithLines` with the same lines staged beforehand: they are put in place in one step
-   * once written, and written the usual way when their write failed.
+   * once written, and written the usual way when their write failed (which leaves no file).
    */
   async adoptStaged(staged: StagedHistory, lines: Uint8Array, count: number): Promise<void> {
-    if (!(await staged.written)) {
-      await staged.discard().catch(() => undefined);
-      return this.replaceWithLines(lines, count);
-    }
+    if (!(await staged.written)) return this.replaceWithLines(lines, count);
     await this.guarded(async () => {
       if (!endsLine(lines)) await this.store.append(STAGED_HISTORY_PATH, LINE_FEED);
       await this.store.rename(STAGED_HISTORY_PATH, HISTORY_PATH);
