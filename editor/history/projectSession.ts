@@ -394,7 +394,7 @@ export class ProjectSession {
       const assets = await readFolder(store, ASSETS_FOLDER);
       // The log's bytes, not its entries: the packer keeps the lines that are already as it
       // would write them, so a long history is neither parsed into memory nor encoded again.
-      const history = (await store.read(HISTORY_PATH)) ?? [];
+      const history = (await (store.readText?.(HISTORY_PATH) ?? store.read(HISTORY_PATH))) ?? [];
       const previews = await readFolder(store, VERSIONS_FOLDER);
       const thumbnail = await store.read(THUMBNAIL_PATH);
       return this.options.packProject({

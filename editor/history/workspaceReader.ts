@@ -3,7 +3,8 @@ import type { HistoryEntry } from "./historyEntry";
 import type { ProjectManifest, StoredManifest } from "./manifest";
 import { normalizeManifest } from "./manifest";
 import { SCHEMA_VERSION } from "./constants";
-import { decodeHistoryLazily, decodeHistoryLines } from "./ndjson";
+import { decodeHistoryLazilyInSlices, decodeHistoryLines } from "./ndjson";
+import { nextTask } from "./nextTask";
 import type { StoredDocument } from "./projectFiles";
 import { decodeSnapshot } from "./snapshotFile";
 import { DOCUMENT_PATH, HISTORY_PATH, MANIFEST_PATH } from "./workspaceLayout";
@@ -46,10 +47,13 @@ async function readLog(
   store: WorkspaceStore,
   lazily = false,
 ): Promise<{ entries: HistoryEntry[]; endsMidLine: boolean }> {
-  const bytes = await store.read(HISTORY_PATH);
+  const bytes = await (store.readText?.(HISTORY_PATH) ?? store.read(HISTORY_PATH));
   if (bytes === null) return { entries: [], endsMidLine: false };
-  // Line by line: the whole history is never held as one string.
-  const { entries } = lazily ? decodeHistoryLazily(bytes) : decodeHistoryLines(bytes);
+  // Line by line: the whole history is never held as one string. A long one is read in slices,
+  // the page's thread given back between them.
+  const { entries } = lazily
+    ? await decodeHistoryLazilyInSlices(bytes, nextTask)
+    : decodeHistoryLines(bytes);
   // A program stopped during an append leaves a line without its "\n". A line feed never sits
   // inside a UTF-8 sequence, so the part after the last one decodes on its own.
   const tail = bytes.subarray(bytes.lastIndexOf(0x0a) + 1);

@@ -12,6 +12,8 @@
  *   path begins with the prefix, as full relative paths, sorted ascending; [] for an empty or
  *   missing folder.
  * - `destroy`: deletes the whole workspace; a missing workspace is no failure.
+ * - `readText`, in a store that has it: `read`, for a file of text, which the store may carry
+ *   compressed from where it is kept.
  * - `writeInflated`, in a store that has it: replaces the file with what raw DEFLATE data
  *   inflate to, exactly `size` bytes, the inflating done where the bytes are stored; fails,
  *   leaving no file at the path, when they inflate to anything else. Not through a temporary
@@ -19,6 +21,7 @@
  */
 export interface WorkspaceStore {
   read(path: string): Promise<Uint8Array | null>;
+  readText?(path: string): Promise<Uint8Array | null>;
   write(path: string, bytes: Uint8Array): Promise<void>;
   append(path: string, bytes: Uint8Array): Promise<void>;
   rename(from: string, to: string): Promise<void>;

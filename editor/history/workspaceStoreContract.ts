@@ -30,6 +30,22 @@ export function runWorkspaceStoreContract(label: string, makeStore: MakeWorkspac
       expect(await store.read("assets/nada")).toBeNull();
     });
 
+    it("reads a file of text as it reads any file, where it reads text its own way", async () => {
+      const lines = text(Array.from({ length: 3000 }, (_, i) => `{"seq":${i}}\n`).join(""));
+      const cases: [string, Uint8Array][] = [
+        ["history.ndjson", lines],
+        ["empty", new Uint8Array(0)],
+        ["assets/raw", Uint8Array.from({ length: 256 }, (_, i) => i)],
+      ];
+      for (const [path, bytes] of cases) await store.write(path, bytes);
+      const readText = store.readText?.bind(store) ?? ((p: string) => store.read(p));
+      for (const [path, bytes] of cases) {
+        expect(await readText(path), path).toEqual(await store.read(path));
+        expect((await readText(path))?.length, path).toBe(bytes.length);
+      }
+      expect(await readText("nada.ndjson")).toBeNull();
+    });
+
     it("reads back every byte value unchanged", async () => {
       const all = Uint8Array.from({ length: 256 }, (_, i) => i);
       await store.write("assets/raw", all);

@@ -30,6 +30,14 @@ export interface ReadFilesOptions extends PathOptions {
   maxBytes?: number;
 }
 
+/** A file as `readFileDeflated` gives it. */
+export interface DeflatedFile {
+  /** The file's length in bytes. */
+  size: number;
+  /** The file as raw DEFLATE data. */
+  deflated: Uint8Array;
+}
+
 export interface WriteOptions extends PathOptions {
   append?: boolean;
   /**
@@ -42,6 +50,8 @@ export interface WriteOptions extends PathOptions {
 /** The shell's file-system service, as far as the editor uses it. */
 export interface FileSystem {
   readFile(path: string, options?: PathOptions): Promise<Uint8Array>;
+  /** The file deflated by the host, for long text: a fraction of its size crosses over. */
+  readFileDeflated?(path: string, options?: PathOptions): Promise<DeflatedFile>;
   /**
    * Several files in as few calls as the host's bounds allow, one result per path in order; a
    * path outside the scope, missing or unreadable fails alone.
@@ -124,6 +134,19 @@ export class BridgeFileSystem implements FileSystem {
 
   readFile(path: string, options?: PathOptions): Promise<Uint8Array> {
     return this.bridge.callForBytes(FS.readFile, { path, options: opts(options) });
+  }
+
+  async readFileDeflated(path: string, options?: PathOptions): Promise<DeflatedFile> {
+    const answer = await this.bridge.callForBytes(FS.readFile, {
+      path,
+      options: { ...opts(options), deflate: true },
+    });
+    if (answer.length < 8) throw new BridgeError(FS.readFile, "respuesta comprimida sin longitud");
+    const size = new DataView(answer.buffer, answer.byteOffset, 8).getBigUint64(0);
+    if (size > BigInt(Number.MAX_SAFE_INTEGER)) {
+      throw new BridgeError(FS.readFile, "respuesta comprimida con una longitud imposible");
+    }
+    return { size: Number(size), deflated: answer.subarray(8) };
   }
 
   async readFiles(paths: readonly string[], options?: ReadFilesOptions): Promise<FileRead[]> {

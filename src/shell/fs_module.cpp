@@ -42,6 +42,41 @@ Bytes read_whole(const std::string& path) {
   return out;
 }
 
+// The file's length as 8 bytes, big-endian, then the file as raw DEFLATE data at the fastest
+// level: a long history is lines of text that cross the bridge as a thirtieth of their size,
+// and the bridge hands the page its answers a few kilobytes at a time.
+Bytes read_deflated(const std::string& path) {
+  std::vector<std::uint8_t> file =
+      read_regular_file(path, kMaxReadBytes, "archivo demasiado grande:");
+  Bytes out;
+  out.data.resize(8 + file.size() / 16 + 4096);
+  const std::uint64_t size = file.size();
+  for (int i = 0; i < 8; i++) out.data[i] = static_cast<std::uint8_t>(size >> (56 - 8 * i));
+  base::GObjectPtr<GZlibCompressor> deflater(
+      g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_RAW, 1));
+  std::size_t read = 0;
+  std::size_t made = 8;
+  GConverterResult result = G_CONVERTER_CONVERTED;
+  while (result != G_CONVERTER_FINISHED) {
+    if (out.data.size() - made < 65536) out.data.resize(out.data.size() * 2);
+    gsize used = 0;
+    gsize wrote = 0;
+    GError* raw_error = nullptr;
+    result = g_converter_convert(G_CONVERTER(deflater.get()), file.data() + read,
+                                 file.size() - read, out.data.data() + made, out.data.size() - made,
+                                 G_CONVERTER_INPUT_AT_END, &used, &wrote, &raw_error);
+    base::ErrorPtr error(raw_error);
+    if (result == G_CONVERTER_ERROR) {
+      throw std::runtime_error("No se pudo leer " + path + ": " +
+                               (raw_error != nullptr ? raw_error->message : "no se comprime"));
+    }
+    read += used;
+    made += wrote;
+  }
+  out.data.resize(made);
+  return out;
+}
+
 // 0 once all `size` bytes are written, else the errno of the failure.
 int write_fully(int fd, const void* data, std::size_t size) {
   const auto* at = static_cast<const char*>(data);
@@ -205,7 +240,10 @@ bool FsModule::invoke(const Call& call, const Reply& reply) {
   std::string path = access_->resolve(require_string(a, "path"), optional_string(opts, "baseDir"));
   bool recursive = optional_bool(opts, "recursive");
   if (c == "read_file") {
-    answer_later(workers_, {path}, main_, reply, [path]() -> Outcome { return read_whole(path); });
+    bool deflate = optional_bool(opts, "deflate");
+    answer_later(workers_, {path}, main_, reply, [path, deflate]() -> Outcome {
+      return deflate ? read_deflated(path) : read_whole(path);
+    });
   } else if (c == "write_file") {
     if (!call.body) throw InvalidArguments("argumentos no válidos: falta el contenido del archivo");
     bool append = optional_bool(opts, "append");

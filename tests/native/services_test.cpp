@@ -224,6 +224,45 @@ TEST(FsService, InflatesAnEntryIntoAFileOfExactlyItsSizeOrLeavesNone) {
   EXPECT_EQ(write(packed, {{"inflatedSize", -1}}).status, 400);
 }
 
+// What a deflated read answers: the length, then raw DEFLATE data that inflate to the file.
+TEST(FsService, ReadsAFileDeflatedBehindItsLength) {
+  FsHarness h;
+  std::string lines;
+  for (int i = 0; i < 200'000; ++i) lines += "{\"seq\":" + std::to_string(i) + "}\n";  // ~3 MiB
+  const struct {
+    const char* name;
+    std::string content;
+  } files[] = {{"history.ndjson", lines}, {"empty", ""}, {"one", "x"}};
+  for (const auto& f : files) {
+    support::write_text(h.data + "/" + f.name, f.content);
+    auto r = h.local("read_file", f.name, {{"deflate", true}});
+    ASSERT_EQ(r.status, 200) << f.name << ": " << r.body;
+    ASSERT_GE(r.body.size(), 8u) << f.name;
+    std::uint64_t size = 0;
+    for (int i = 0; i < 8; i++) size = size << 8 | static_cast<unsigned char>(r.body[i]);
+    EXPECT_EQ(size, f.content.size()) << f.name;
+    base::GObjectPtr<GZlibDecompressor> inflater(
+        g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_RAW));
+    std::string out(f.content.size() + 1, '\0');
+    gsize used = 0;
+    gsize made = 0;
+    EXPECT_EQ(g_converter_convert(G_CONVERTER(inflater.get()), r.body.data() + 8, r.body.size() - 8,
+                                  out.data(), out.size(), G_CONVERTER_INPUT_AT_END, &used, &made,
+                                  nullptr),
+              G_CONVERTER_FINISHED)
+        << f.name;
+    EXPECT_EQ(used, r.body.size() - 8) << f.name;
+    EXPECT_TRUE(out.substr(0, made) == f.content) << f.name;
+  }
+  EXPECT_LT(h.local("read_file", "history.ndjson", {{"deflate", true}}).body.size(),
+            lines.size() / 4);
+  // The same refusals as a plain read.
+  auto missing = h.local("read_file", "nothing", {{"deflate", true}});
+  EXPECT_EQ(missing.status, 400);
+  EXPECT_EQ(missing.body, h.local("read_file", "nothing").body);
+  EXPECT_EQ(h.local("read_file", "one", {{"deflate", "yes"}}).status, 400);
+}
+
 TEST(FsService, GrantsReachOneFileOrOneTreeAndNoFurther) {
   FsHarness h;
   std::filesystem::create_directories(h.root / "docs/sub");

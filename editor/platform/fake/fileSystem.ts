@@ -1,5 +1,5 @@
 // The file-system service over the file backend, inside the bridge's scope.
-import { Inflate } from "fflate";
+import { Inflate, deflateSync } from "fflate";
 import { FS } from "../keys";
 import { READ_FILES_BOUNDS } from "../permissions";
 import {
@@ -63,6 +63,15 @@ function inflateExactly(deflated: Uint8Array, size: number, path: string): Uint8
   return out;
 }
 
+/** What the host answers for `deflate`: the length in 8 bytes, then the raw DEFLATE data. */
+function deflatedAnswer(data: Uint8Array): ArrayBuffer {
+  const packed = deflateSync(data, { level: 1 });
+  const out = new Uint8Array(8 + packed.length);
+  new DataView(out.buffer).setBigUint64(0, BigInt(data.length));
+  out.set(packed, 8);
+  return out.buffer;
+}
+
 export function fileSystemHandlers(host: FakeHost): Handlers {
   const fsPath = (args: Args, name = "path", base = "baseDir"): string =>
     host.resolve(args[name], optionsOf(args)[base]);
@@ -73,7 +82,17 @@ export function fileSystemHandlers(host: FakeHost): Handlers {
     return data;
   };
   return {
-    [FS.readFile]: (args) => host.backend(async () => toBuffer(await readWhole(fsPath(args)))),
+    [FS.readFile]: (args) => {
+      const deflate = optionsOf(args).deflate;
+      if (deflate !== undefined && typeof deflate !== "boolean") {
+        throw invalid("«deflate» debe ser verdadero o falso");
+      }
+      const path = fsPath(args);
+      return host.backend(async () => {
+        const data = await readWhole(path);
+        return deflate === true ? deflatedAnswer(data) : toBuffer(data);
+      });
+    },
     // Each path meets the scope as read_file's does and fails alone.
     [FS.readFiles]: async (args) => {
       const paths = args.paths;

@@ -102,6 +102,34 @@ describe("DirectoryWorkspaceStore", () => {
     expect(await store.list("doc")).toEqual(["document.json"]);
   });
 
+  it("carries a file of text from the host deflated, and refuses one that does not inflate to its length", async () => {
+    const { bridge, fs } = await fakeFs();
+    const store = await DirectoryWorkspaceStore.forProject(ID, fs);
+    const lines = new TextEncoder().encode(
+      Array.from({ length: 20_000 }, (_, i) => `{"seq":${i},"label":"Mover"}\n`).join(""),
+    );
+    await store.write("history.ndjson", lines);
+    // Compared as one buffer: element by element, the matcher takes seconds over these.
+    expect(Buffer.from((await store.readText("history.ndjson"))!).equals(lines)).toBe(true);
+    const reads = bridge.callsTo("plugin:fs|read_file");
+    expect(reads.at(-1)?.args).toMatchObject({ options: { deflate: true } });
+    const carried = await fs.readFileDeflated!(store.path("history.ndjson"), {
+      baseDir: "AppLocalData",
+    });
+    expect(carried.size).toBe(lines.length);
+    expect(carried.deflated.length).toBeLessThan(lines.length / 10);
+
+    const lying = (size: number) =>
+      DirectoryWorkspaceStore.existing(ID, {
+        ...fs,
+        exists: fs.exists.bind(fs),
+        readFileDeflated: async () => ({ size, deflated: carried.deflated }),
+      } as typeof fs);
+    for (const size of [lines.length - 1, lines.length + 1]) {
+      await expect(lying(size).readText("history.ndjson")).rejects.toThrow("no tiene el tamaño");
+    }
+  });
+
   describe("whole-file writes", () => {
     it("go through a temporary sibling that does not stay behind", async () => {
       const { bridge, fs } = await fakeFs();

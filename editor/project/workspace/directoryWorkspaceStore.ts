@@ -1,6 +1,7 @@
-import type { WorkspaceStore } from "../../history";
+import { nextTask, pausingEvery, type WorkspaceStore } from "../../history";
 import { desktopPlatform, type DirEntry, type FileSystem, type PathOptions } from "../../platform";
 import { isProjectId } from "../format/projectId";
+import { inflateExactly } from "../zip/zipReader";
 
 /** Folder of the workspaces, inside the application's local data folder. */
 export const PROJECTS_DIR = "projects";
@@ -89,6 +90,19 @@ export class DirectoryWorkspaceStore implements WorkspaceStore {
     const path = this.path(relative);
     if (!(await this.fs.exists(path, LOCAL))) return null;
     return this.fs.readFile(path, LOCAL);
+  }
+
+  /**
+   * `read`, with the file deflated by the host on the way: a long history is hundreds of
+   * megabytes of text, and the bridge hands the page its answers a few kilobytes at a time.
+   */
+  async readText(relative: string): Promise<Uint8Array | null> {
+    if (!this.fs.readFileDeflated) return this.read(relative);
+    const path = this.path(relative);
+    if (!(await this.fs.exists(path, LOCAL))) return null;
+    const { size, deflated } = await this.fs.readFileDeflated(path, LOCAL);
+    // Hundreds of megabytes inflate in about a second: the page draws meanwhile.
+    return inflateExactly(deflated, size, path, pausingEvery(80, nextTask));
   }
 
   /**

@@ -256,6 +256,26 @@ class NotDeclaredSize extends Error {}
  * Inflates `raw` with the platform's DEFLATE decoder into one buffer of exactly `size` bytes;
  * rejects when the data do not inflate to that size or do not decode.
  */
+/**
+ * Raw DEFLATE data inflated to exactly `size` bytes, by the platform's own decoder where there
+ * is one, `pause` awaited after each 16 KiB of input; fails with `ZipReadError` when they
+ * inflate to anything else.
+ */
+export async function inflateExactly(
+  raw: Uint8Array,
+  size: number,
+  name: string,
+  pause?: () => Promise<void>,
+): Promise<Uint8Array> {
+  if (typeof DecompressionStream === "function") {
+    const inflated = await inflatePlatform(raw, size, pause).catch(() => null);
+    if (inflated) return inflated;
+  }
+  const out = new Uint8Array(size);
+  inflateBounded(raw, size, name, out);
+  return out;
+}
+
 async function inflatePlatform(
   raw: Uint8Array,
   size: number,

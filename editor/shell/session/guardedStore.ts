@@ -29,6 +29,10 @@ export class GuardedStore implements WorkspaceStore {
     return this.inner.read(path);
   }
 
+  readText(path: string): Promise<Uint8Array | null> {
+    return this.inner.readText ? this.inner.readText(path) : this.inner.read(path);
+  }
+
   list(prefix: string): Promise<string[]> {
     return this.inner.list(prefix);
   }
