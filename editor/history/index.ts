@@ -29,6 +29,7 @@ export {
   encodeNdjson,
   encodeNdjsonBytes,
   normalizeHistoryBytes,
+  normalizeHistoryBytesInSlices,
 } from "./ndjson";
 export { isReadLazily, isUnreadableEntry, isUsableEntry } from "./storedEntry";
 export {

@@ -367,34 +367,78 @@ export function encodeLogBytes(entries: readonly HistoryEntry[]): Uint8Array {
  * it is, without a copy. Fails as `decodeHistoryBytes` does.
  */
 export function normalizeHistoryBytes(bytes: Uint8Array): Uint8Array {
-  const sink = new ByteSink();
+  const { spans, count } = candidateLines(bytes);
+  const normalizer = new Normalizer(bytes);
+  normalizer.lines(spans, 0, count);
+  return normalizer.finish();
+}
+
+/**
+ * `normalizeHistoryBytes`, awaiting `pause` about every `sliceMs` so that the page draws while a
+ * long history is packed.
+ */
+export async function normalizeHistoryBytesInSlices(
+  bytes: Uint8Array,
+  pause: () => Promise<void>,
+  sliceMs = 80,
+): Promise<Uint8Array> {
+  const { spans, count } = candidateLines(bytes);
+  const normalizer = new Normalizer(bytes);
+  const breathe = pausingEvery(sliceMs, pause);
+  for (let from = 0; from < count; from += SLICE_LINES) {
+    normalizer.lines(spans, from, Math.min(count, from + SLICE_LINES));
+    await breathe();
+  }
+  return normalizer.finish();
+}
+
+/** Gathers a history's lines as encoding their entries writes them, one run of lines at a time. */
+class Normalizer {
+  private readonly sink = new ByteSink();
   // bytes[runStart, runEnd) are lines written as encoding their entries writes them.
-  let runStart = 0;
-  let runEnd = 0;
-  const scratch = new Uint8Array(64 * 1024);
-  walkHistoryBytes(bytes, (entry, start, end) => {
-    const line = encodeEntry(entry) + "\n";
-    const fits = line.length <= scratch.length ? encoder.encodeInto(line, scratch) : null;
-    const encoded =
-      fits && fits.read === line.length ? scratch.subarray(0, fits.written) : encoder.encode(line);
-    // Past the last byte there is no line feed, so a last line without one never matches.
-    const same = encoded.length === end + 1 - start && equalBytes(encoded, bytes, start);
-    if (same && start === runEnd) {
-      runEnd = end + 1;
-      return;
+  private runStart = 0;
+  private runEnd = 0;
+  private readonly scratch = new Uint8Array(64 * 1024);
+
+  constructor(private readonly bytes: Uint8Array) {}
+
+  /** Candidate lines [from, to) of `spans`, as `candidateLines` gave them. */
+  lines(spans: Int32Array, from: number, to: number): void {
+    const { bytes, scratch, sink } = this;
+    for (let i = 4 * from; i < 4 * to; i += 4) {
+      const entry = readBytesLine(bytes, spans[i], spans[i + 1]);
+      if (!entry) continue;
+      const start = spans[i + 2];
+      const end = spans[i + 3];
+      const line = encodeEntry(entry) + "\n";
+      const fits = line.length <= scratch.length ? encoder.encodeInto(line, scratch) : null;
+      const encoded =
+        fits && fits.read === line.length
+          ? scratch.subarray(0, fits.written)
+          : encoder.encode(line);
+      // Past the last byte there is no line feed, so a last line without one never matches.
+      const same = encoded.length === end + 1 - start && equalBytes(encoded, bytes, start);
+      if (same && start === this.runEnd) {
+        this.runEnd = end + 1;
+        continue;
+      }
+      if (this.runEnd > this.runStart) sink.view(bytes.subarray(this.runStart, this.runEnd));
+      if (same) {
+        this.runStart = start;
+        this.runEnd = end + 1;
+      } else {
+        sink.bytes(encoded);
+        this.runStart = this.runEnd = -1;
+      }
     }
-    if (runEnd > runStart) sink.view(bytes.subarray(runStart, runEnd));
-    if (same) {
-      runStart = start;
-      runEnd = end + 1;
-    } else {
-      sink.bytes(encoded);
-      runStart = runEnd = -1;
-    }
-  });
-  if (runEnd > runStart) sink.view(bytes.subarray(runStart, runEnd));
-  const out = sink.finish();
-  return out.length === bytes.length && runStart === 0 ? bytes : out;
+  }
+
+  finish(): Uint8Array {
+    const { bytes, sink } = this;
+    if (this.runEnd > this.runStart) sink.view(bytes.subarray(this.runStart, this.runEnd));
+    const out = sink.finish();
+    return out.length === bytes.length && this.runStart === 0 ? bytes : out;
+  }
 }
 
 function equalBytes(a: Uint8Array, b: Uint8Array, bStart: number): boolean {

@@ -1,6 +1,6 @@
 import { deflateSync } from "fflate";
 import { inflateRawSync } from "node:zlib";
-import type { HistoryEntry, ProjectManifest } from "../../history";
+import { encodeNdjsonBytes, type HistoryEntry, type ProjectManifest } from "../../history";
 import { badgesElement, textElement } from "../../model/testing";
 import {
   AT,
@@ -16,7 +16,8 @@ import {
 } from "../tests/fixtures";
 import type { PackInput, StoredDocument } from "./bundle";
 import { CorruptFileError, NewerSchemaError } from "./errors";
-import { packProject } from "./pack";
+import { packProject, packProjectAsync } from "./pack";
+import { writeZipAsync } from "../zip/zipWriter";
 import { unpackProject } from "./unpack";
 
 const history = [
@@ -55,6 +56,38 @@ function bundle(patch: Partial<PackInput> = {}): PackInput {
 }
 
 const pack = (b: PackInput = bundle()): Uint8Array => packProject(b, { now: () => AT });
+
+describe("packProjectAsync", () => {
+  // Past a megabyte, the history is deflated by the platform's encoder, in pieces.
+  const long = encodeNdjsonBytes(
+    Array.from({ length: 6000 }, (_, i) => ({ ...history[0], seq: i + 1 })) as HistoryEntry[],
+  );
+
+  it("writes what packProject writes, in an archive unzip and Python check clean", async () => {
+    expect(long.length).toBeGreaterThan(2 << 20);
+    for (const b of [bundle(), bundle({ history: long }), bundle({ history: [], assets: {} })]) {
+      const sync = pack(b);
+      const bytes = await packProjectAsync(b, { now: () => AT });
+      expect(unzipTest(bytes)).toMatch(/No errors detected/);
+      expect(pythonEntries(bytes)).toEqual(pythonEntries(sync));
+      expect(unpackRaw(bytes)).toEqual(unpackRaw(sync));
+      // Compared as read only for the short histories: entry by entry, the long one takes long.
+      if (b.history !== long) expect(unpackProject(bytes)).toEqual(unpackProject(sync));
+    }
+  });
+
+  it("gives the thread back between pieces of a long entry", async () => {
+    let pauses = 0;
+    const pause = () => {
+      pauses++;
+      return Promise.resolve();
+    };
+    const data = Uint8Array.from({ length: 3 << 20 }, (_, i) => (i * 7) % 251);
+    const bytes = await writeZipAsync([{ name: "a", data, deflate: true }], AT, pause);
+    expect(pauses).toBeGreaterThanOrEqual(6); // three pieces deflated, three checksummed
+    expect(unzipTest(bytes)).toMatch(/No errors detected/);
+  });
+});
 
 function failure(run: () => unknown): Error {
   try {

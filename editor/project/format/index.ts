@@ -9,7 +9,7 @@ export {
 } from "./bundle";
 export { iconVariantFromColor, type IconVariant } from "./iconVariant";
 export { MIGRATIONS, migrateDocument, migrateHistoryEntries, type Migration } from "./migrations";
-export { packProject, type PackOptions } from "./pack";
+export { packProject, packProjectAsync, type PackOptions } from "./pack";
 export { isProjectId } from "./projectId";
 export { unpackProject, unpackProjectAsync, unpackStaged, type UnpackOptions } from "./unpack";
 export { validateDocument } from "./validate";

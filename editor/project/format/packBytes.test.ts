@@ -7,6 +7,7 @@ import {
   encodeNdjson,
   encodeNdjsonBytes,
   normalizeHistoryBytes,
+  normalizeHistoryBytesInSlices,
   type HistoryEntry,
   type ProjectManifest,
 } from "../../history";
@@ -115,19 +116,28 @@ const LARGE_FILES: ReadonlyArray<readonly [string, Uint8Array]> = [
 ];
 
 describe("the history entry's bytes", () => {
-  it("are what encoding the entries read from the file writes", () => {
+  it("are what encoding the entries read from the file writes", async () => {
+    let pauses = 0;
+    const pause = () => {
+      pauses++;
+      return Promise.resolve();
+    };
     for (const [name, bytes] of [...HISTORY_FILES, ...LARGE_FILES]) {
       const entries = decodeHistoryBytes(bytes).entries;
       const written = enc.encode(encodeNdjson(entries));
       expect(sha(encodeNdjsonBytes(entries)), name).toBe(sha(written));
       expect(sha(normalizeHistoryBytes(bytes)), name).toBe(sha(written));
+      // In slices, each one followed by a pause.
+      expect(sha(await normalizeHistoryBytesInSlices(bytes, pause, 0)), name).toBe(sha(written));
       expect(decodeHistoryLines(bytes).entries, name).toEqual(entries);
     }
+    expect(pauses).toBeGreaterThan(HISTORY_FILES.length + LARGE_FILES.length);
   });
 
-  it("are the file itself, uncopied, when the session wrote it", () => {
+  it("are the file itself, uncopied, when the session wrote it", async () => {
     const bytes = enc.encode(many(3000));
     expect(normalizeHistoryBytes(bytes)).toBe(bytes);
+    expect(await normalizeHistoryBytesInSlices(bytes, () => Promise.resolve(), 0)).toBe(bytes);
   });
 });
 

@@ -19,9 +19,10 @@ function buildTables(): Uint32Array {
   return t;
 }
 
-export function crc32(data: Uint8Array): number {
+/** The CRC-32 of `data`; given the CRC-32 of the bytes before it, that of both together. */
+export function crc32(data: Uint8Array, before = 0): number {
   const t = TABLES;
-  let c = 0xffffffff;
+  let c = (before ^ 0xffffffff) >>> 0;
   let i = 0;
   const n = data.length;
   const fast = n - (n % 8);

@@ -41,31 +41,117 @@ function isAscii(text: string): boolean {
  * every entry stamped with `at` (local time). Entries keep the order given.
  */
 export function writeZip(entries: readonly ZipInputEntry[], at: Date): Uint8Array {
-  const { date, time } = toDosDateTime(at);
+  checkCount(entries);
+  const layout = new Layout();
+  for (const entry of entries) {
+    const body = entry.deflate ? deflateSync(entry.data, { level: 6 }) : entry.data;
+    layout.add(entry, body, crc32(entry.data));
+  }
+  return layout.write(at);
+}
+
+/**
+ * `writeZip`, with the deflating done by the platform's own encoder where it has one and the
+ * page's thread given back (awaiting `pause`) between pieces: a long history is hundreds of
+ * megabytes, seconds of work held in one piece otherwise.
+ */
+export async function writeZipAsync(
+  entries: readonly ZipInputEntry[],
+  at: Date,
+  pause: () => Promise<void>,
+): Promise<Uint8Array> {
+  checkCount(entries);
+  const layout = new Layout();
+  for (const entry of entries) {
+    const body = entry.deflate ? await deflatePieces(entry.data, pause) : entry.data;
+    let crc = 0;
+    for (let from = 0; from < entry.data.length; from += PIECE) {
+      crc = crc32(entry.data.subarray(from, from + PIECE), crc);
+      await pause();
+    }
+    layout.add(entry, body, crc);
+  }
+  return layout.write(at);
+}
+
+// What is deflated or checksummed between two looks at the caller's pause.
+const PIECE = 1 << 20;
+
+async function deflatePieces(data: Uint8Array, pause: () => Promise<void>): Promise<Uint8Array> {
+  // Small entries gain nothing from a stream.
+  if (typeof CompressionStream !== "function" || data.length < PIECE) {
+    return deflateSync(data, { level: 6 });
+  }
+  const stream = new CompressionStream("deflate-raw");
+  const writer = stream.writable.getWriter();
+  const pieces: Uint8Array[] = [];
+  const reader = stream.readable.getReader();
+  const reading = (async () => {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) return;
+      pieces.push(value);
+    }
+  })();
+  const feeding = (async () => {
+    for (let from = 0; from < data.length; from += PIECE) {
+      await writer.write(data.subarray(from, from + PIECE) as Uint8Array<ArrayBuffer>);
+      await pause();
+    }
+    await writer.close();
+  })();
+  await Promise.all([reading, feeding]);
+  const out = new Uint8Array(pieces.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const p of pieces) {
+    out.set(p, at);
+    at += p.length;
+  }
+  return out;
+}
+
+function checkCount(entries: readonly ZipInputEntry[]): void {
   if (entries.length > MAX_ZIP_ENTRIES)
     throw new RangeError(`Demasiadas entradas para un ZIP: ${entries.length}`);
-  const prepared: Prepared[] = [];
-  let offset = 0;
-  let centralSize = 0;
-  for (const entry of entries) {
+}
+
+/** The entries' places in the archive, then the archive itself. */
+class Layout {
+  private readonly prepared: Prepared[] = [];
+  private offset = 0;
+  private centralSize = 0;
+
+  add(entry: ZipInputEntry, body: Uint8Array, crc: number): void {
     const name = encoder.encode(entry.name);
-    const body = entry.deflate ? deflateSync(entry.data, { level: 6 }) : entry.data;
+    const { offset } = this;
     if (entry.data.length > MAX_U32 || body.length > MAX_U32 || offset > MAX_U32) {
       throw new RangeError(`La entrada ${entry.name} es demasiado grande para un ZIP sin ZIP64`);
     }
-    prepared.push({
+    this.prepared.push({
       name,
       flags: isAscii(entry.name) ? 0 : FLAG_UTF8,
       method: entry.deflate ? 8 : 0,
-      crc: crc32(entry.data),
+      crc,
       size: entry.data.length,
       body,
       offset,
     });
-    offset += LOCAL_HEADER + name.length + body.length;
-    centralSize += CENTRAL_HEADER + name.length;
+    this.offset += LOCAL_HEADER + name.length + body.length;
+    this.centralSize += CENTRAL_HEADER + name.length;
   }
-  const centralOffset = offset;
+
+  write(at: Date): Uint8Array {
+    return assemble(this.prepared, this.offset, this.centralSize, at);
+  }
+}
+
+function assemble(
+  prepared: readonly Prepared[],
+  centralOffset: number,
+  centralSize: number,
+  at: Date,
+): Uint8Array {
+  const { date, time } = toDosDateTime(at);
   if (centralOffset > MAX_U32)
     throw new RangeError("El archivo es demasiado grande para un ZIP sin ZIP64");
   const out = new Uint8Array(centralOffset + centralSize + END_RECORD);

@@ -1,7 +1,7 @@
 // The one owner of what the user is doing: the controller's state, and the observation that
 // hands screens a new api after every change.
 import type { ProjectPacker, Scheduler } from "../../history";
-import { packProject, type PlatformHost } from "../../project";
+import { packProjectAsync, type PlatformHost } from "../../project";
 import {
   bindActions,
   bindDriveActions,
@@ -54,7 +54,7 @@ export class SessionController {
       importing: options.importing,
       exporting: options.exporting,
       cloud: options.cloud,
-      pack: options.packProject ?? ((bundle) => packProject(bundle)),
+      pack: options.packProject ?? ((bundle) => packProjectAsync(bundle)),
       timers: options.timers ?? systemTimers,
       now: options.now ?? (() => new Date()),
       changed: () => this.changed(),
