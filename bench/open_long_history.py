@@ -5,6 +5,10 @@ canvas, for 200,000 history entries (goal: within 3 s), beside the same project 
 "Painted" is the second frame after the canvas shows. Each open is a fresh launch, left to
 settle first, so that no open finds the work of the one before.
 
+In the same launch, once the long project is open: one step undone, "Guardar" (from the click to
+the file written, with the longest gap between two frames meanwhile), then the project opened
+again from the app's own list, from its workspace (from the click to its card painted).
+
 Usage: open_long_history.py <path to vantile-automation>
 """
 
@@ -44,6 +48,34 @@ poll();
 """
 
 
+SAVE = """
+const done = arguments[arguments.length - 1];
+const save = document.querySelector('button.principal');
+const more = document.querySelector('button.mas');
+const started = performance.now();
+save.click();
+let last = started;
+let longest = 0;
+const until = started + 300000;
+const tick = () => {
+  const now = performance.now();
+  longest = Math.max(longest, now - last);
+  last = now;
+  // Written: nothing left to save, and the menu beside it no longer waits on the work.
+  if (save.disabled && !more.disabled) done([now - started, longest]);
+  else if (now > until) done([-1, longest]);
+  else requestAnimationFrame(tick);
+};
+requestAnimationFrame(tick);
+"""
+
+FROM_LIST = OPEN.replace(
+    """[...document.querySelectorAll('dialog[open] button')]
+  .find((b) => b.textContent.includes('Buscar un archivo .vantile'))""",
+    "document.querySelector('dialog[open] .lista-proyectos li button.md-list-item')",
+)
+
+
 def write_project(path, entries):
     subprocess.run(
         ["npx", "tsx", os.path.join(HERE, "support", "writeProjectFile.ts"), path, str(entries)],
@@ -51,7 +83,16 @@ def write_project(path, entries):
     )
 
 
-def one_open(display, path):
+def run(j, script, what):
+    ms = j.d.request("POST", j.d.s("/execute/async"), {"script": script, "args": []}, timeout=400)
+    if (ms[0] if isinstance(ms, list) else ms) < 0:
+        raise RuntimeError("%s did not end in time" % what)
+    return ms
+
+
+def one_open(display, path, then=False):
+    """The open's time; with `then`, also the save's time and longest frame gap and the open
+    from the app's list."""
     with bench_journey(display) as j:
         j.app.launch()
         j.skip_tour()
@@ -59,10 +100,20 @@ def one_open(display, path):
         j.app.answer(path)
         j.press("Abrir un proyecto…")
         j.wait_for("//dialog[@open]//button[contains(., 'Buscar un archivo .vantile')]")
-        ms = j.d.request("POST", j.d.s("/execute/async"), {"script": OPEN, "args": []}, timeout=180)
-        if ms < 0:
-            raise RuntimeError("the project did not open within 120 s")
-        return ms
+        ms = run(j, OPEN, "the open")
+        if not then:
+            return ms
+        j.d.request("POST", j.d.s("/timeouts"), {"script": 600000})
+        time.sleep(2)
+        j.d.click(j.d.find("//button[@aria-label='Deshacer']"))
+        time.sleep(1)
+        saved = run(j, SAVE, "the save")
+        j.d.click(j.d.find("//button[@aria-label='Volver al inicio']"))
+        time.sleep(2)
+        j.press("Abrir un proyecto…")
+        j.wait_for("//dialog[@open]//ul[contains(@class,'lista-proyectos')]//li")
+        time.sleep(1)
+        return ms, saved, run(j, FROM_LIST, "the open from the list")
 
 
 def main():
@@ -74,15 +125,25 @@ def main():
     write_project(short_path, SHORT)
     xvfb, display = support.start_xvfb()
     try:
-        longs, shorts = [], []
+        longs, shorts, saves, gaps, lists = [], [], [], [], []
         for _ in range(RUNS):
-            longs.append(one_open(display, long_path))
+            opened, (saved, gap), listed = one_open(display, long_path, then=True)
+            longs.append(opened)
+            saves.append(saved)
+            gaps.append(gap)
+            lists.append(listed)
             shorts.append(one_open(display, short_path))
         med = lambda xs: sorted(xs)[len(xs) // 2]  # noqa: E731
+        runs = lambda xs: ", ".join("%.0f" % t for t in xs)  # noqa: E731
         print(
             "open %d history entries, real program: %.0f ms click to painted (median of %s; "
             "goal at most 3000 ms); %d entries: %.0f ms"
-            % (LONG, med(longs), ", ".join("%.0f" % t for t in longs), SHORT, med(shorts))
+            % (LONG, med(longs), runs(longs), SHORT, med(shorts))
+        )
+        print(
+            "  then: save %.0f ms (median of %s), longest frame meanwhile %.0f ms; open from "
+            "the app's list %.0f ms (median of %s)"
+            % (med(saves), runs(saves), med(gaps), med(lists), runs(lists))
         )
     finally:
         xvfb.terminate()

@@ -385,12 +385,16 @@ export async function normalizeHistoryBytesInSlices(
   const { spans, count } = candidateLines(bytes);
   const normalizer = new Normalizer(bytes);
   const breathe = pausingEvery(sliceMs, pause);
-  for (let from = 0; from < count; from += SLICE_LINES) {
-    normalizer.lines(spans, from, Math.min(count, from + SLICE_LINES));
+  for (let from = 0; from < count; from += NORMALIZED_LINES) {
+    normalizer.lines(spans, from, Math.min(count, from + NORMALIZED_LINES));
     await breathe();
   }
   return normalizer.finish();
 }
+
+// Each line is parsed and written again: a kilobyte-long one takes microseconds, so the clock is
+// looked at more often than when reading headers only.
+const NORMALIZED_LINES = 256;
 
 /** Gathers a history's lines as encoding their entries writes them, one run of lines at a time. */
 class Normalizer {
