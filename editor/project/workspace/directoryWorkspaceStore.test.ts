@@ -102,7 +102,7 @@ describe("DirectoryWorkspaceStore", () => {
     expect(await store.list("doc")).toEqual(["document.json"]);
   });
 
-  it("carries a file of text from the host deflated, and refuses one that does not inflate to its length", async () => {
+  it("carries a file of text from the host deflated, and reads it plainly when the answer does not inflate to its length", async () => {
     const { bridge, fs } = await fakeFs();
     const store = await DirectoryWorkspaceStore.forProject(ID, fs);
     const lines = new TextEncoder().encode(
@@ -119,14 +119,20 @@ describe("DirectoryWorkspaceStore", () => {
     expect(carried.size).toBe(lines.length);
     expect(carried.deflated.length).toBeLessThan(lines.length / 10);
 
-    const lying = (size: number) =>
+    const lying = (answer: { size: number; deflated: Uint8Array }) =>
       DirectoryWorkspaceStore.existing(ID, {
-        ...fs,
         exists: fs.exists.bind(fs),
-        readFileDeflated: async () => ({ size, deflated: carried.deflated }),
-      } as typeof fs);
-    for (const size of [lines.length - 1, lines.length + 1]) {
-      await expect(lying(size).readText("history.ndjson")).rejects.toThrow("no tiene el tamaño");
+        readFile: fs.readFile.bind(fs),
+        readFileDeflated: () => Promise.resolve(answer),
+      } as unknown as typeof fs);
+    const answers = [
+      { size: lines.length - 1, deflated: carried.deflated },
+      { size: lines.length + 1, deflated: carried.deflated },
+      { size: lines.length, deflated: lines.subarray(8) }, // the plain file, as an older host answers
+    ];
+    for (const answer of answers) {
+      const read = await lying(answer).readText("history.ndjson");
+      expect(Buffer.from(read!).equals(lines)).toBe(true);
     }
   });
 

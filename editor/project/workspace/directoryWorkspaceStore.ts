@@ -101,8 +101,13 @@ export class DirectoryWorkspaceStore implements WorkspaceStore {
     const path = this.path(relative);
     if (!(await this.fs.exists(path, LOCAL))) return null;
     const { size, deflated } = await this.fs.readFileDeflated(path, LOCAL);
-    // Hundreds of megabytes inflate in about a second: the page draws meanwhile.
-    return inflateExactly(deflated, size, path, pausingEvery(80, nextTask));
+    try {
+      // Hundreds of megabytes inflate in about a second: the page draws meanwhile.
+      return await inflateExactly(deflated, size, path, pausingEvery(80, nextTask));
+    } catch {
+      // An answer that is not the file deflated (a host that ignores the option): read plainly.
+      return this.fs.readFile(path, LOCAL);
+    }
   }
 
   /**
