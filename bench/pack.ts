@@ -17,6 +17,7 @@ import {
 } from "../editor/history";
 import {
   packProject,
+  packProjectAsync,
   unpackProject,
   type PackInput,
   type StoredDocument,
@@ -72,12 +73,21 @@ const readBytes = (path: string): Uint8Array => readFileSync(path);
  * history goes in as the file's bytes, or (`parsed`) as entries read from them first.
  */
 function packFromDisk(dir: string, out: string, parsed = false): void {
+  writeFileSync(out, packProject(bundleFromDisk(dir, parsed)));
+}
+
+/** `packFromDisk` as the program packs: in slices, deflated by the platform's own encoder. */
+async function packFromDiskAsync(dir: string, out: string): Promise<void> {
+  writeFileSync(out, await packProjectAsync(bundleFromDisk(dir, false)));
+}
+
+function bundleFromDisk(dir: string, parsed: boolean): PackInput {
   const read = (name: string) => readBytes(join(dir, name));
   const dec = new TextDecoder();
   const assets: Record<string, Uint8Array> = {};
   for (const name of readdirSync(join(dir, "assets")).sort()) assets[name] = read(`assets/${name}`);
   const historyBytes = read("history.ndjson");
-  const bundle: PackInput = {
+  return {
     manifest: JSON.parse(dec.decode(read("manifest.json"))) as ProjectManifest,
     document: JSON.parse(dec.decode(read("document.json"))) as StoredDocument,
     history: parsed ? decodeHistoryLines(historyBytes).entries : historyBytes,
@@ -85,7 +95,6 @@ function packFromDisk(dir: string, out: string, parsed = false): void {
     thumbnail: read("thumbnail.png"),
     previews: {},
   };
-  writeFileSync(out, packProject(bundle));
 }
 
 /** Ours, with the same disk work as unzip: read the file, unpack, write every entry out. */
@@ -110,6 +119,17 @@ function median(values: number[]): number {
   return s[Math.floor(s.length / 2)];
 }
 
+async function timedAsync(run: () => Promise<void>): Promise<number> {
+  await run();
+  const times: number[] = [];
+  for (let i = 0; i < RUNS; i++) {
+    const start = performance.now();
+    await run();
+    times.push(performance.now() - start);
+  }
+  return median(times);
+}
+
 function timed(run: () => void): number {
   run(); // warm-up, for the JIT and the page cache alike
   const times: number[] = [];
@@ -132,13 +152,14 @@ function peakMiB(command: string[]): number {
   );
 }
 
-function child(op: string, a: string, b: string): void {
+async function child(op: string, a: string, b: string): Promise<void> {
   if (op === "pack") packFromDisk(a, b);
+  else if (op === "pack-async") await packFromDiskAsync(a, b);
   else if (op === "pack-parsed") packFromDisk(a, b, true);
   else if (op === "unpack") unpackToDisk(a, b);
 }
 
-function main(): void {
+async function main(): Promise<void> {
   const root = mkdtempSync(join(tmpdir(), "vantile-bench-"));
   try {
     const ws = join(root, "ws");
@@ -152,6 +173,7 @@ function main(): void {
     const unzipTo = (dir: string) => ["unzip", "-q", "-o", ours, "-d", dir];
 
     const packOurs = timed(() => packFromDisk(ws, ours));
+    const packAsync = await timedAsync(() => packFromDiskAsync(ws, join(root, "async.vantile")));
     const packParsed = timed(() => packFromDisk(ws, join(root, "parsed.vantile"), true));
     const packZip = timed(() => {
       rmSync(theirs, { force: true });
@@ -165,6 +187,7 @@ function main(): void {
     const tsx = ["npx", "tsx", self, "--child"];
     const memBase = peakMiB([...tsx, "none", "", ""]);
     const memPack = peakMiB([...tsx, "pack", ws, join(root, "m.vantile")]);
+    const memAsync = peakMiB([...tsx, "pack-async", ws, join(root, "m3.vantile")]);
     const memParsed = peakMiB([...tsx, "pack-parsed", ws, join(root, "m2.vantile")]);
     const memUnpack = peakMiB([...tsx, "unpack", ours, join(root, "m-out")]);
     rmSync(theirs, { force: true });
@@ -181,6 +204,9 @@ function main(): void {
       `pack   ours ${ms(packOurs)} vs zip -6 -X ${ms(packZip)}: ratio ${(packOurs / packZip).toFixed(2)} (goal <= 1.20)`,
     );
     console.log(
+      `pack as the program does, in slices ${ms(packAsync)} vs zip -6 -X ${ms(packZip)}: ratio ${(packAsync / packZip).toFixed(2)} (goal <= 1.20)`,
+    );
+    console.log(
       `pack from entries ours ${ms(packParsed)} vs zip -6 -X ${ms(packZip)}: ratio ${(packParsed / packZip).toFixed(2)}`,
     );
     console.log(
@@ -193,6 +219,7 @@ function main(): void {
     const above = (peak: number) => ((peak - memBase) / projectMiB).toFixed(2);
     console.log(
       `peak above idle per MiB of project (${projectMiB.toFixed(1)} MiB): pack ${above(memPack)}, ` +
+        `pack in slices ${above(memAsync)}, ` +
         `pack from entries ${above(memParsed)}, unpack ${above(memUnpack)} (goal <= 2.00)`,
     );
   } finally {
@@ -200,5 +227,5 @@ function main(): void {
   }
 }
 
-if (process.argv[2] === "--child") child(process.argv[3], process.argv[4], process.argv[5]);
-else main();
+if (process.argv[2] === "--child") await child(process.argv[3], process.argv[4], process.argv[5]);
+else await main();
