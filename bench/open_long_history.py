@@ -5,9 +5,10 @@ canvas, for 200,000 history entries (goal: within 3 s), beside the same project 
 "Painted" is the second frame after the canvas shows. Each open is a fresh launch, left to
 settle first, so that no open finds the work of the one before.
 
-In the same launch, once the long project is open: one step undone, "Guardar" (from the click to
-the file written, with the longest gap between two frames meanwhile), then the project opened
-again from the app's own list, from its workspace (from the click to its card painted).
+In the same launch, once the long project is open: one step undone and "Guardar" (from the click
+to the file written, with the longest gap between two frames meanwhile), twice over, then the
+project opened again from the app's own list, from its workspace (from the click to its card
+painted).
 
 Usage: open_long_history.py <path to vantile-automation>
 """
@@ -105,9 +106,11 @@ def one_open(display, path, then=False):
             return ms
         j.d.request("POST", j.d.s("/timeouts"), {"script": 600000})
         time.sleep(2)
-        j.d.click(j.d.find("//button[@aria-label='Deshacer']"))
-        time.sleep(1)
-        saved = run(j, SAVE, "the save")
+        saved = []
+        for _ in range(2):
+            j.d.click(j.d.find("//button[@aria-label='Deshacer']"))
+            time.sleep(1)
+            saved.append(run(j, SAVE, "the save"))
         j.d.click(j.d.find("//button[@aria-label='Volver al inicio']"))
         time.sleep(2)
         j.press("Abrir un proyecto…")
@@ -125,12 +128,15 @@ def main():
     write_project(short_path, SHORT)
     xvfb, display = support.start_xvfb()
     try:
-        longs, shorts, saves, gaps, lists = [], [], [], [], []
+        longs, shorts, saves, again, gaps, lists = [], [], [], [], [], []
         for _ in range(RUNS):
-            opened, (saved, gap), listed = one_open(display, long_path, then=True)
+            opened, ((saved, gap), (second, gap2)), listed = one_open(
+                display, long_path, then=True
+            )
             longs.append(opened)
             saves.append(saved)
-            gaps.append(gap)
+            again.append(second)
+            gaps.append(max(gap, gap2))
             lists.append(listed)
             shorts.append(one_open(display, short_path))
         med = lambda xs: sorted(xs)[len(xs) // 2]  # noqa: E731
@@ -141,9 +147,9 @@ def main():
             % (LONG, med(longs), runs(longs), SHORT, med(shorts))
         )
         print(
-            "  then: save %.0f ms (median of %s), longest frame meanwhile %.0f ms; open from "
-            "the app's list %.0f ms (median of %s)"
-            % (med(saves), runs(saves), med(gaps), med(lists), runs(lists))
+            "  then: save %.0f ms (median of %s), a second save %.0f ms (median of %s), longest "
+            "frame meanwhile %.0f ms; open from the app's list %.0f ms (median of %s)"
+            % (med(saves), runs(saves), med(again), runs(again), med(gaps), med(lists), runs(lists))
         )
     finally:
         xvfb.terminate()

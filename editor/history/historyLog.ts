@@ -16,6 +16,11 @@ export class HistoryLog {
   written: number;
   /** A write failed and may have left part of a line: the next write replaces the file. */
   private suspect: boolean;
+  /**
+   * Counts the times the file was replaced, or may have been. Between two counts it only grows,
+   * so bytes read from it at one count start the file at the same count.
+   */
+  replacements = 0;
 
   /** `suspect`: the file may end in part of a line, so the first write replaces it. */
   constructor(store: WorkspaceStore, written: number, suspect = false) {
@@ -46,6 +51,7 @@ export class HistoryLog {
   }
 
   async replace(entries: readonly HistoryEntry[]): Promise<void> {
+    this.replacements++;
     await this.guarded(() => this.store.write(HISTORY_PATH, encode(entries)));
     this.written = entries.length;
   }
@@ -55,6 +61,7 @@ export class HistoryLog {
    * line feed when the last one has none, so the next append starts a line of its own.
    */
   async replaceWithLines(lines: Uint8Array, count: number): Promise<void> {
+    this.replacements++;
     await this.guarded(() => writeLines(this.store, HISTORY_PATH, lines));
     this.written = count;
   }
@@ -65,6 +72,7 @@ export class HistoryLog {
    */
   async adoptStaged(staged: StagedHistory, lines: Uint8Array, count: number): Promise<void> {
     if (!(await staged.written)) return this.replaceWithLines(lines, count);
+    this.replacements++;
     await this.guarded(async () => {
       if (!endsLine(lines)) await this.store.append(STAGED_HISTORY_PATH, LINE_FEED);
       await this.store.rename(STAGED_HISTORY_PATH, HISTORY_PATH);

@@ -119,18 +119,24 @@ function checkHistorySize(bytes: Uint8Array): void {
  * trimmed span [first, last] and its whole span [at, end) (the line feed excluded), four numbers
  * in a row of `spans`. Blanks are trimmed and hopeless lines dropped on the bytes, as the text
  * reader does on characters: a file of millions of short lines is never decoded line by line.
- * More lines that could be entries than the bound fail at once, before any is parsed.
+ * More lines that could be entries than the bound fail at once, before any is parsed. The walk
+ * may start at `from`, past `before` lines already counted.
  */
-function candidateLines(bytes: Uint8Array): {
+function candidateLines(
+  bytes: Uint8Array,
+  from = 0,
+  before = 0,
+): {
   spans: Int32Array;
   count: number;
   hopeless: number;
 } {
   checkHistorySize(bytes);
+  if (before > MAX_HISTORY_ENTRIES) throw tooManyEntries();
   let spans = new Int32Array(4 * 1024);
   let count = 0;
   let hopeless = 0;
-  let at = 0;
+  let at = from;
   while (at < bytes.length) {
     if (bytes[at] === 0x0a) {
       at++;
@@ -147,7 +153,7 @@ function candidateLines(bytes: Uint8Array): {
       if (last - first + 1 < MIN_ENTRY_LENGTH || bytes[first] !== 0x7b || bytes[last] !== 0x7d) {
         hopeless++;
       } else {
-        if (count === MAX_HISTORY_ENTRIES) throw tooManyEntries();
+        if (before + count === MAX_HISTORY_ENTRIES) throw tooManyEntries();
         if (4 * count === spans.length) {
           const grown = new Int32Array(spans.length * 2);
           grown.set(spans);
@@ -364,11 +370,13 @@ export function encodeLogBytes(entries: readonly HistoryEntry[]): Uint8Array {
 /**
  * The bytes `encodeNdjsonBytes` writes for the entries of a history file, taken from the file
  * itself where its lines are already written that way: a file the session wrote comes back as
- * it is, without a copy. Fails as `decodeHistoryBytes` does.
+ * it is, without a copy. Fails as `decodeHistoryBytes` does. The first `asWritten` bytes, whole
+ * lines known to be written that way (by an earlier call), are taken as they are, only counted.
  */
-export function normalizeHistoryBytes(bytes: Uint8Array): Uint8Array {
-  const { spans, count } = candidateLines(bytes);
-  const normalizer = new Normalizer(bytes);
+export function normalizeHistoryBytes(bytes: Uint8Array, asWritten = 0): Uint8Array {
+  const from = knownLines(bytes, asWritten);
+  const { spans, count } = candidateLines(bytes, from, linesIn(bytes, from));
+  const normalizer = new Normalizer(bytes, from);
   normalizer.lines(spans, 0, count);
   return normalizer.finish();
 }
@@ -381,9 +389,11 @@ export async function normalizeHistoryBytesInSlices(
   bytes: Uint8Array,
   pause: () => Promise<void>,
   sliceMs = 80,
+  asWritten = 0,
 ): Promise<Uint8Array> {
-  const { spans, count } = candidateLines(bytes);
-  const normalizer = new Normalizer(bytes);
+  const from = knownLines(bytes, asWritten);
+  const { spans, count } = candidateLines(bytes, from, linesIn(bytes, from));
+  const normalizer = new Normalizer(bytes, from);
   const breathe = pausingEvery(sliceMs, pause);
   for (let from = 0; from < count; from += NORMALIZED_LINES) {
     normalizer.lines(spans, from, Math.min(count, from + NORMALIZED_LINES));
@@ -396,15 +406,35 @@ export async function normalizeHistoryBytesInSlices(
 // looked at more often than when reading headers only.
 const NORMALIZED_LINES = 256;
 
+/** `asWritten` where it ends a line within `bytes`, else 0: nothing is taken unread then. */
+function knownLines(bytes: Uint8Array, asWritten: number): number {
+  return asWritten > 0 && asWritten <= bytes.length && bytes[asWritten - 1] === 0x0a
+    ? asWritten
+    : 0;
+}
+
+/** How many lines bytes[0, end) holds, each line as written holding one entry. */
+function linesIn(bytes: Uint8Array, end: number): number {
+  let lines = 0;
+  for (let at = bytes.indexOf(0x0a); at >= 0 && at < end; at = bytes.indexOf(0x0a, at + 1)) lines++;
+  return lines;
+}
+
 /** Gathers a history's lines as encoding their entries writes them, one run of lines at a time. */
 class Normalizer {
   private readonly sink = new ByteSink();
   // bytes[runStart, runEnd) are lines written as encoding their entries writes them.
   private runStart = 0;
-  private runEnd = 0;
+  private runEnd: number;
   private readonly scratch = new Uint8Array(64 * 1024);
 
-  constructor(private readonly bytes: Uint8Array) {}
+  /** The first `asWritten` bytes are lines known to be written that way. */
+  constructor(
+    private readonly bytes: Uint8Array,
+    asWritten = 0,
+  ) {
+    this.runEnd = asWritten;
+  }
 
   /** Candidate lines [from, to) of `spans`, as `candidateLines` gave them. */
   lines(spans: Int32Array, from: number, to: number): void {

@@ -27,6 +27,8 @@ export interface ProjectBundle {
 export interface PackSource extends Omit<ProjectBundle, "history" | "historyLines"> {
   /** The entries, or "history.ndjson" as it stands: its unchanged lines go in as they are. */
   readonly history: readonly HistoryEntry[] | Uint8Array;
+  /** How many leading bytes of `history` are whole lines known to be written as packing writes them. */
+  readonly historyAsWritten?: number;
 }
 
 /** Builds the bytes of a project file from a bundle. */

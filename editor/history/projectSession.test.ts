@@ -12,6 +12,7 @@ import {
   T0,
   addShapeOp,
   documentOf,
+  fakePack,
   iso,
   loggedSeqs,
   moveOp,
@@ -335,6 +336,49 @@ describe("packing", () => {
     expect(packed.document.storage).toBeUndefined();
     expect(packed.document.elements[0].box.x).toBe(0.4);
     expect(session.pending).toBe(0);
+  });
+
+  it("reads again only the lines added since the last pack, until the log is replaced", async () => {
+    const clock = new FakeClock();
+    const store = new MemoryWorkspaceStore();
+    const packed: string[] = [];
+    const session = await ProjectSession.start(sampleProject(), {
+      ...sessionOptions(store, clock),
+      packProject: (bundle) => {
+        packed.push(new TextDecoder().decode(bundle.history as Uint8Array));
+        return fakePack(bundle);
+      },
+    });
+    await session.edit(moveOp(session.project, "a", 0.4));
+    await session.edit(moveOp(session.project, "a", 0.5));
+    await session.pack();
+    // Behind the session's back, as its log's only writer never does: the first line gets its
+    // keys in another order. A pack that reads that line again writes it as it should be.
+    const reorderFirstLine = async () => {
+      const [first, ...rest] = (await readText(store, "history.ndjson"))!.split("\n");
+      const { seq, ...others } = JSON.parse(first) as HistoryEntry;
+      const reordered = JSON.stringify({ ...others, seq });
+      await store.write(
+        "history.ndjson",
+        new TextEncoder().encode([reordered, ...rest].join("\n")),
+      );
+      return { reordered, first };
+    };
+    const once = await reorderFirstLine();
+    await session.edit(moveOp(session.project, "a", 0.6));
+    await session.pack();
+    expect(packed[1].split("\n")).toEqual([
+      once.reordered,
+      ...packed[0].split("\n").slice(1, 2),
+      expect.any(String),
+      "",
+    ]);
+    // Once the log is replaced, it is read whole again.
+    await session.rewriteHistory();
+    const twice = await reorderFirstLine();
+    await session.pack();
+    expect(packed[2].split("\n")[0]).toBe(twice.first);
+    expect(packed[2].split("\n")).toHaveLength(4);
   });
 
   it("refuses an asset id that would leave the assets folder", async () => {

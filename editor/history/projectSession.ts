@@ -21,6 +21,8 @@ import {
   reserveSeq,
 } from "./historyEntry";
 import { HistoryLog, type StagedHistory } from "./historyLog";
+import { normalizeHistoryBytesInSlices } from "./ndjson";
+import { nextTask } from "./nextTask";
 import { OneShotTimer } from "./oneShotTimer";
 import type { ProjectManifest, SavePoint } from "./manifest";
 import { encodeManifest, newManifest, normalizeManifest } from "./manifest";
@@ -117,6 +119,11 @@ export class ProjectSession {
   private manifest: ProjectManifest;
   /** "history.ndjson"; it holds the first `log.written` entries of the history. */
   private readonly log: HistoryLog;
+  /**
+   * How much of the log the last pack found written as packing writes it, and at which of the
+   * log's replacements: a later pack reads only the lines added since.
+   */
+  private packedLog: { replacements: number; length: number } | null = null;
   /** An entry the snapshot contains was merged into: the snapshot is behind the log. */
   private snapshotBehind = false;
   private readonly deferredWrite: OneShotTimer;
@@ -394,18 +401,34 @@ export class ProjectSession {
       const assets = await readFolder(store, ASSETS_FOLDER);
       // The log's bytes, not its entries: the packer keeps the lines that are already as it
       // would write them, so a long history is neither parsed into memory nor encoded again.
-      const history = (await (store.readText?.(HISTORY_PATH) ?? store.read(HISTORY_PATH))) ?? [];
+      const logBytes = await (store.readText?.(HISTORY_PATH) ?? store.read(HISTORY_PATH));
+      const history = logBytes === null ? [] : await this.packableLog(logBytes);
       const previews = await readFolder(store, VERSIONS_FOLDER);
       const thumbnail = await store.read(THUMBNAIL_PATH);
       return this.options.packProject({
         manifest: this.manifest,
         document: withoutStorage(this.currentProject),
         history,
+        historyAsWritten: history instanceof Uint8Array ? history.length : 0,
         assets,
         thumbnail,
         previews,
       });
     });
+  }
+
+  /**
+   * The log's bytes as packing writes them, parsed only past the lines the last pack of the
+   * same file found so: a long history is not read again line by line at every save.
+   */
+  private async packableLog(bytes: Uint8Array): Promise<Uint8Array> {
+    const { replacements } = this.log;
+    const known = this.packedLog;
+    const asWritten =
+      known?.replacements === replacements && known.length <= bytes.length ? known.length : 0;
+    const normalized = await normalizeHistoryBytesInSlices(bytes, nextTask, 80, asWritten);
+    if (normalized === bytes) this.packedLog = { replacements, length: bytes.length };
+    return normalized;
   }
 
   // Steps run inside the queue. None of them queues again.

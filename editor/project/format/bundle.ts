@@ -27,6 +27,11 @@ export interface PackInput {
    * otherwise, so either form packs to the same file without holding every entry at once.
    */
   readonly history: readonly HistoryEntry[] | Uint8Array;
+  /**
+   * How many leading bytes of `history` are whole lines known to be written as they would be:
+   * taken as they stand, unread (they are still counted against the history's bounds).
+   */
+  readonly historyAsWritten?: number;
   /** In the order they are to be written. */
   readonly assets: ByteMap;
   readonly thumbnail?: Uint8Array | null;

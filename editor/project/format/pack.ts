@@ -27,7 +27,7 @@ const encoder = new TextEncoder();
 export function packProject(bundle: PackInput, options: PackOptions = {}): Uint8Array {
   const history =
     bundle.history instanceof Uint8Array
-      ? normalizeHistoryBytes(bundle.history)
+      ? normalizeHistoryBytes(bundle.history, bundle.historyAsWritten)
       : encodeNdjsonBytes(bundle.history);
   return writeZip(archiveEntries(bundle, history), (options.now ?? (() => new Date()))());
 }
@@ -43,7 +43,12 @@ export async function packProjectAsync(
   const pause = pausingEvery(SLICE_MS, nextTask);
   const history =
     bundle.history instanceof Uint8Array
-      ? await normalizeHistoryBytesInSlices(bundle.history, nextTask, SLICE_MS)
+      ? await normalizeHistoryBytesInSlices(
+          bundle.history,
+          nextTask,
+          SLICE_MS,
+          bundle.historyAsWritten,
+        )
       : encodeNdjsonBytes(bundle.history);
   const at = (options.now ?? (() => new Date()))();
   return writeZipAsync(archiveEntries(bundle, history), at, pause);

@@ -1,6 +1,7 @@
 import { createHash } from "node:crypto";
 import { describe, expect, it } from "vitest";
 import {
+  MAX_HISTORY_ENTRIES,
   StoredJsonError,
   decodeHistoryBytes,
   decodeHistoryLines,
@@ -132,6 +133,29 @@ describe("the history entry's bytes", () => {
       expect(decodeHistoryLines(bytes).entries, name).toEqual(entries);
     }
     expect(pauses).toBeGreaterThan(HISTORY_FILES.length + LARGE_FILES.length);
+  });
+
+  it("take lines known to be as written as they are, still counting them against the bound", async () => {
+    const known = enc.encode(canonical);
+    for (const [name, bytes] of HISTORY_FILES) {
+      const both = Uint8Array.from([...known, ...bytes]);
+      const whole = sha(normalizeHistoryBytes(both));
+      // Known up to a line's end, or not at all when that is no line's end.
+      for (const asWritten of [known.length, known.length - 1, both.length + 1]) {
+        expect(sha(normalizeHistoryBytes(both, asWritten)), name).toBe(whole);
+        const sliced = await normalizeHistoryBytesInSlices(
+          both,
+          () => Promise.resolve(),
+          0,
+          asWritten,
+        );
+        expect(sha(sliced), name).toBe(whole);
+      }
+    }
+    // Short lines, which reading skips unparsed, count once they are said to be entries.
+    const lines = enc.encode("x\n".repeat(MAX_HISTORY_ENTRIES) + canonical);
+    expect(() => normalizeHistoryBytes(lines)).not.toThrow();
+    expect(() => normalizeHistoryBytes(lines, 2 * MAX_HISTORY_ENTRIES)).toThrow(StoredJsonError);
   });
 
   it("are the file itself, uncopied, when the session wrote it", async () => {
