@@ -395,8 +395,8 @@ export async function normalizeHistoryBytesInSlices(
   const { spans, count } = candidateLines(bytes, from, linesIn(bytes, from));
   const normalizer = new Normalizer(bytes, from);
   const breathe = pausingEvery(sliceMs, pause);
-  for (let from = 0; from < count; from += NORMALIZED_LINES) {
-    normalizer.lines(spans, from, Math.min(count, from + NORMALIZED_LINES));
+  for (let line = 0; line < count; line += NORMALIZED_LINES) {
+    normalizer.lines(spans, line, Math.min(count, line + NORMALIZED_LINES));
     await breathe();
   }
   return normalizer.finish();

@@ -100,12 +100,13 @@ export class DirectoryWorkspaceStore implements WorkspaceStore {
     if (!this.fs.readFileDeflated) return this.read(relative);
     const path = this.path(relative);
     if (!(await this.fs.exists(path, LOCAL))) return null;
-    const { size, deflated } = await this.fs.readFileDeflated(path, LOCAL);
     try {
+      const { size, deflated } = await this.fs.readFileDeflated(path, LOCAL);
       // Hundreds of megabytes inflate in about a second: the page draws meanwhile.
       return await inflateExactly(deflated, size, path, pausingEvery(80, nextTask));
     } catch {
-      // An answer that is not the file deflated (a host that ignores the option): read plainly.
+      // An answer that is not the file deflated (a host that ignores the option) is read
+      // plainly, and a file that cannot be read fails there with its own message.
       return this.fs.readFile(path, LOCAL);
     }
   }
