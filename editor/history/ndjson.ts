@@ -440,11 +440,34 @@ class Normalizer {
   lines(spans: Int32Array, from: number, to: number): void {
     const { bytes, scratch, sink } = this;
     for (let i = 4 * from; i < 4 * to; i += 4) {
-      const entry = readBytesLine(bytes, spans[i], spans[i + 1]);
-      if (!entry) continue;
+      const first = spans[i];
+      const last = spans[i + 1];
       const start = spans[i + 2];
       const end = spans[i + 3];
-      const line = encodeEntry(entry) + "\n";
+      // A line feed never occurs inside a UTF-8 sequence, so a line decodes on its own.
+      const text = utf8.decode(bytes.subarray(first, last + 1));
+      const entry = readLine(text, 0, text.length - 1);
+      if (!entry) continue;
+      const written = encodeEntry(entry);
+      // Compared as text where the line decoded without a replacement, which then gives back
+      // its bytes exactly; a line with blanks around it, or without its line feed, never matches.
+      if (
+        written === text &&
+        first === start &&
+        last === end - 1 &&
+        end < bytes.length &&
+        !text.includes("\ufffd")
+      ) {
+        if (start === this.runEnd) {
+          this.runEnd = end + 1;
+          continue;
+        }
+        if (this.runEnd > this.runStart) sink.view(bytes.subarray(this.runStart, this.runEnd));
+        this.runStart = start;
+        this.runEnd = end + 1;
+        continue;
+      }
+      const line = written + "\n";
       const fits = line.length <= scratch.length ? encoder.encodeInto(line, scratch) : null;
       const encoded =
         fits && fits.read === line.length

@@ -32,6 +32,14 @@ function line(seq: number, extra: Record<string, unknown> = {}): Record<string, 
   };
 }
 
+/** `bytes` with the first byte of the first `char` in it replaced by `byte`. */
+function withByte(bytes: Uint8Array, char: string, byte: number): Uint8Array {
+  const at = new TextDecoder().decode(bytes).indexOf(char);
+  const out = Uint8Array.from(bytes);
+  out[enc.encode(new TextDecoder().decode(bytes).slice(0, at)).length] = byte;
+  return out;
+}
+
 const canonical = encodeNdjson([line(1), line(2, { mergeKey: "move:t2" }), line(3)] as never);
 
 function bundle(history: PackInput["history"]): PackInput {
@@ -88,6 +96,8 @@ const HISTORY_FILES: ReadonlyArray<readonly [string, Uint8Array]> = [
     ]),
   ],
   ["no final line feed", enc.encode(canonical.slice(0, -1))],
+  // Read back, the line's text is what the writer writes; its bytes are not.
+  ["malformed UTF-8 inside a line's text", withByte(enc.encode(canonical), "«", 0xff)],
   [
     "malformed UTF-8 at a line's end and a mark inside",
     Uint8Array.from([
