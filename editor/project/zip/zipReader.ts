@@ -1,4 +1,5 @@
 import { Inflate } from "fflate";
+import { throughStream } from "./platformStream";
 
 /** The archive could not be read; `message` says why, in the reader's own words. */
 export class ZipReadError extends Error {
@@ -253,10 +254,6 @@ const PLATFORM_INFLATE_PIECE = 16 * 1024;
 class NotDeclaredSize extends Error {}
 
 /**
- * Inflates `raw` with the platform's DEFLATE decoder into one buffer of exactly `size` bytes;
- * rejects when the data do not inflate to that size or do not decode.
- */
-/**
  * Raw DEFLATE data inflated to exactly `size` bytes, by the platform's own decoder where there
  * is one, `pause` awaited after each 16 KiB of input; fails with `ZipReadError` when they
  * inflate to anything else.
@@ -276,40 +273,29 @@ export async function inflateExactly(
   return out;
 }
 
+/**
+ * Inflates `raw` with the platform's DEFLATE decoder into one buffer of exactly `size` bytes;
+ * rejects when the data do not inflate to that size or do not decode.
+ */
 async function inflatePlatform(
   raw: Uint8Array,
   size: number,
   pause?: () => Promise<void>,
 ): Promise<Uint8Array> {
-  const stream = new DecompressionStream("deflate-raw");
-  const writer = stream.writable.getWriter();
-  const reader = stream.readable.getReader();
   const out = new Uint8Array(size);
   let written = 0;
-  const reading = (async () => {
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) return;
-      if (written + value.length > size) throw new NotDeclaredSize();
-      out.set(value, written);
-      written += value.length;
-    }
-  })();
-  let failed = false;
-  // Stops feeding as soon as the reading fails, and keeps its rejection for the caller.
-  reading.catch(() => {
-    failed = true;
-    void writer.abort().catch(() => undefined);
-  });
-  const feeding = (async () => {
-    for (let at = 0; at < raw.length && !failed; at += PLATFORM_INFLATE_PIECE) {
-      const piece = raw.subarray(at, Math.min(raw.length, at + PLATFORM_INFLATE_PIECE));
-      await writer.write(piece as Uint8Array<ArrayBuffer>);
-      await pause?.();
-    }
-    if (!failed) await writer.close();
-  })();
-  await Promise.all([reading, feeding]);
+  const take = (chunk: Uint8Array) => {
+    if (written + chunk.length > size) throw new NotDeclaredSize();
+    out.set(chunk, written);
+    written += chunk.length;
+  };
+  await throughStream(
+    new DecompressionStream("deflate-raw"),
+    raw,
+    PLATFORM_INFLATE_PIECE,
+    take,
+    pause,
+  );
   if (written !== size) throw new NotDeclaredSize();
   return out;
 }

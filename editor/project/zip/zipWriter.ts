@@ -1,5 +1,6 @@
 import { deflateSync } from "fflate";
 import { crc32 } from "./crc32";
+import { throughStream } from "./platformStream";
 import { toDosDateTime } from "./dosTime";
 
 export interface ZipInputEntry {
@@ -82,25 +83,14 @@ async function deflatePieces(data: Uint8Array, pause: () => Promise<void>): Prom
   if (typeof CompressionStream !== "function" || data.length < PIECE) {
     return deflateSync(data, { level: 6 });
   }
-  const stream = new CompressionStream("deflate-raw");
-  const writer = stream.writable.getWriter();
   const pieces: Uint8Array[] = [];
-  const reader = stream.readable.getReader();
-  const reading = (async () => {
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) return;
-      pieces.push(value);
-    }
-  })();
-  const feeding = (async () => {
-    for (let from = 0; from < data.length; from += PIECE) {
-      await writer.write(data.subarray(from, from + PIECE) as Uint8Array<ArrayBuffer>);
-      await pause();
-    }
-    await writer.close();
-  })();
-  await Promise.all([reading, feeding]);
+  await throughStream(
+    new CompressionStream("deflate-raw"),
+    data,
+    PIECE,
+    (chunk) => pieces.push(chunk),
+    pause,
+  );
   const out = new Uint8Array(pieces.reduce((n, p) => n + p.length, 0));
   let at = 0;
   for (const p of pieces) {
