@@ -438,7 +438,7 @@ class Normalizer {
 
   /** Candidate lines [from, to) of `spans`, as `candidateLines` gave them. */
   lines(spans: Int32Array, from: number, to: number): void {
-    const { bytes, scratch, sink } = this;
+    const { bytes, sink } = this;
     for (let i = 4 * from; i < 4 * to; i += 4) {
       const first = spans[i];
       const last = spans[i + 1];
@@ -449,38 +449,24 @@ class Normalizer {
       const entry = readLine(text, 0, text.length - 1);
       if (!entry) continue;
       const written = encodeEntry(entry);
-      // Compared as text where the line decoded without a replacement, which then gives back
-      // its bytes exactly; a line with blanks around it, or without its line feed, never matches.
-      if (
-        written === text &&
-        first === start &&
-        last === end - 1 &&
-        end < bytes.length &&
-        !text.includes("\ufffd")
-      ) {
-        if (start === this.runEnd) {
-          this.runEnd = end + 1;
-          continue;
-        }
-        if (this.runEnd > this.runStart) sink.view(bytes.subarray(this.runStart, this.runEnd));
-        this.runStart = start;
-        this.runEnd = end + 1;
-        continue;
+      // A line that decoded without a replacement, with no blanks around it and its line feed
+      // after it, gives back its bytes exactly: then its text settles it. Past the last byte
+      // there is no line feed, so a last line without one never matches.
+      const plain =
+        first === start && last === end - 1 && end < bytes.length && !text.includes("\ufffd");
+      let encoded: Uint8Array | null = null;
+      if (!plain) {
+        encoded = this.encoded(written);
+        if (encoded.length === end + 1 - start && equalBytes(encoded, bytes, start)) encoded = null;
+      } else if (written !== text) {
+        encoded = this.encoded(written);
       }
-      const line = written + "\n";
-      const fits = line.length <= scratch.length ? encoder.encodeInto(line, scratch) : null;
-      const encoded =
-        fits && fits.read === line.length
-          ? scratch.subarray(0, fits.written)
-          : encoder.encode(line);
-      // Past the last byte there is no line feed, so a last line without one never matches.
-      const same = encoded.length === end + 1 - start && equalBytes(encoded, bytes, start);
-      if (same && start === this.runEnd) {
+      if (encoded === null && start === this.runEnd) {
         this.runEnd = end + 1;
         continue;
       }
       if (this.runEnd > this.runStart) sink.view(bytes.subarray(this.runStart, this.runEnd));
-      if (same) {
+      if (encoded === null) {
         this.runStart = start;
         this.runEnd = end + 1;
       } else {
@@ -488,6 +474,15 @@ class Normalizer {
         this.runStart = this.runEnd = -1;
       }
     }
+  }
+
+  /** The bytes of `written` and its line feed, in the scratch buffer when they fit. */
+  private encoded(written: string): Uint8Array {
+    const line = written + "\n";
+    const fits = line.length <= this.scratch.length ? encoder.encodeInto(line, this.scratch) : null;
+    return fits && fits.read === line.length
+      ? this.scratch.subarray(0, fits.written)
+      : encoder.encode(line);
   }
 
   finish(): Uint8Array {
