@@ -1,6 +1,6 @@
-import { inflateSync } from "fflate";
 // Small documents, operations, a fake clock and a store that fails on cue, for the tests and
 // the benchmark of this folder.
+import { inflateSync } from "fflate";
 import type {
   Artboard,
   ArtboardUpdateOp,
@@ -206,7 +206,6 @@ export class FaultyStore implements WorkspaceStore {
   }
 }
 
-/** Packs a bundle as JSON, so tests can look inside the "file". */
 /** A memory workspace that inflates as the host does: exactly the size, or no file. */
 export class InflatingStore extends MemoryWorkspaceStore {
   async writeInflated(path: string, deflated: Uint8Array, size: number): Promise<void> {
@@ -216,6 +215,7 @@ export class InflatingStore extends MemoryWorkspaceStore {
   }
 }
 
+/** Packs a bundle as JSON, so tests can look inside the "file". */
 export const fakePack = (bundle: PackSource): Uint8Array =>
   new TextEncoder().encode(
     JSON.stringify({

@@ -17,7 +17,7 @@ export { recordEdit, redoStep, undoStep } from "./record";
 export { replayHistory, restoreBatch } from "./replay";
 export { flushableCount, snapshotDue } from "./flushRule";
 export type { DecodedHistory } from "./ndjson";
-export { nextTask, pausingEvery } from "./nextTask";
+export { SLICE_MS, nextTask, pausingEvery } from "./nextTask";
 export {
   MAX_HISTORY_CHARS,
   MAX_HISTORY_ENTRIES,

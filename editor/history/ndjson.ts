@@ -3,7 +3,7 @@
 import type { HistoryEntry } from "./historyEntry";
 import { MIN_ENTRY_LENGTH, readLine } from "./historyLine";
 import { StoredEntry } from "./storedEntry";
-import { pausingEvery } from "./nextTask";
+import { SLICE_MS, pausingEvery } from "./nextTask";
 import { StoredJsonError } from "./storedJson";
 
 /** Every entry as one compact line ending in "\n"; the empty text for no entries. */
@@ -242,7 +242,7 @@ export function decodeHistoryLazily(bytes: Uint8Array): DecodedHistory {
 export async function decodeHistoryLazilyInSlices(
   bytes: Uint8Array,
   pause: () => Promise<void>,
-  sliceMs = 80,
+  sliceMs = SLICE_MS,
 ): Promise<DecodedHistory> {
   const { spans, count, hopeless } = candidateLines(bytes);
   const entries: HistoryEntry[] = [];
@@ -388,7 +388,7 @@ export function normalizeHistoryBytes(bytes: Uint8Array, asWritten = 0): Uint8Ar
 export async function normalizeHistoryBytesInSlices(
   bytes: Uint8Array,
   pause: () => Promise<void>,
-  sliceMs = 80,
+  sliceMs = SLICE_MS,
   asWritten = 0,
 ): Promise<Uint8Array> {
   const from = knownLines(bytes, asWritten);

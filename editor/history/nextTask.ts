@@ -1,3 +1,6 @@
+/** How long a long piece of work holds the page's thread before it gives it back, in ms. */
+export const SLICE_MS = 80;
+
 /**
  * Resolves in a task of its own, after what the page has waiting: a frame due, an input. A
  * timer would do the same but waits at least 4 ms once nested.

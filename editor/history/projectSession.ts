@@ -22,7 +22,7 @@ import {
 } from "./historyEntry";
 import { HistoryLog, type StagedHistory } from "./historyLog";
 import { normalizeHistoryBytesInSlices } from "./ndjson";
-import { nextTask } from "./nextTask";
+import { SLICE_MS, nextTask } from "./nextTask";
 import { OneShotTimer } from "./oneShotTimer";
 import type { ProjectManifest, SavePoint } from "./manifest";
 import { encodeManifest, newManifest, normalizeManifest } from "./manifest";
@@ -426,7 +426,7 @@ export class ProjectSession {
     const known = this.packedLog;
     const asWritten =
       known?.replacements === replacements && known.length <= bytes.length ? known.length : 0;
-    const normalized = await normalizeHistoryBytesInSlices(bytes, nextTask, 80, asWritten);
+    const normalized = await normalizeHistoryBytesInSlices(bytes, nextTask, SLICE_MS, asWritten);
     if (normalized === bytes) this.packedLog = { replacements, length: bytes.length };
     return normalized;
   }

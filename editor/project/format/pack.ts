@@ -4,6 +4,7 @@ import {
   normalizeHistoryBytes,
   normalizeHistoryBytesInSlices,
   pausingEvery,
+  SLICE_MS,
 } from "../../history";
 import { writeZip, writeZipAsync, type ZipInputEntry } from "../zip/zipWriter";
 import type { PackInput } from "./bundle";
@@ -53,8 +54,6 @@ export async function packProjectAsync(
   const at = (options.now ?? (() => new Date()))();
   return writeZipAsync(archiveEntries(bundle, history), at, pause);
 }
-
-const SLICE_MS = 80;
 
 function archiveEntries(bundle: PackInput, history: Uint8Array): ZipInputEntry[] {
   // `storage` is run-time only and never leaves the program.

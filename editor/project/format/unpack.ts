@@ -1,6 +1,7 @@
 import {
   MAX_HISTORY_CHARS,
   MAX_JSON_FILE_BYTES,
+  SLICE_MS,
   StoredJsonError,
   decodeHistoryLazily,
   decodeHistoryLazilyInSlices,
@@ -99,9 +100,6 @@ async function readHistoryInSlices(bytes: Uint8Array): Promise<HistoryEntry[]> {
     throw historyFailure(error);
   }
 }
-
-// How long the history is inflated or read before the page's thread is given back.
-const SLICE_MS = 80;
 
 /** A failure of reading the history, as the file's own. */
 const historyFailure = (error: unknown): unknown =>

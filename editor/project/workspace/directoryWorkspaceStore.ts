@@ -1,4 +1,4 @@
-import { nextTask, pausingEvery, type WorkspaceStore } from "../../history";
+import { SLICE_MS, nextTask, pausingEvery, type WorkspaceStore } from "../../history";
 import { desktopPlatform, type DirEntry, type FileSystem, type PathOptions } from "../../platform";
 import { isProjectId } from "../format/projectId";
 import { inflateExactly } from "../zip/zipReader";
@@ -103,7 +103,7 @@ export class DirectoryWorkspaceStore implements WorkspaceStore {
     try {
       const { size, deflated } = await this.fs.readFileDeflated(path, LOCAL);
       // Hundreds of megabytes inflate in about a second: the page draws meanwhile.
-      return await inflateExactly(deflated, size, path, pausingEvery(80, nextTask));
+      return await inflateExactly(deflated, size, path, pausingEvery(SLICE_MS, nextTask));
     } catch {
       // An answer that is not the file deflated (a host that ignores the option) is read
       // plainly, and a file that cannot be read fails there with its own message.
