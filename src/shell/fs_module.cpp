@@ -42,6 +42,29 @@ Bytes read_whole(const std::string& path) {
   return out;
 }
 
+// Runs all of `in` through `converter`, handing `take` each piece that comes out, and answers
+// how much of `in` it used. A converter that fails hands its message, if any, to `fail`, which
+// throws.
+template <typename Take, typename Fail>
+std::size_t convert_all(GConverter* converter, const std::uint8_t* in, std::size_t size, Take take,
+                        Fail fail) {
+  std::vector<std::uint8_t> out(std::size_t{1} << 20);
+  std::size_t read = 0;
+  GConverterResult result = G_CONVERTER_CONVERTED;
+  while (result != G_CONVERTER_FINISHED) {
+    gsize used = 0;
+    gsize made = 0;
+    GError* raw_error = nullptr;
+    result = g_converter_convert(converter, in + read, size - read, out.data(), out.size(),
+                                 G_CONVERTER_INPUT_AT_END, &used, &made, &raw_error);
+    base::ErrorPtr error(raw_error);
+    if (result == G_CONVERTER_ERROR) fail(raw_error != nullptr ? raw_error->message : nullptr);
+    read += used;
+    take(out.data(), made);
+  }
+  return read;
+}
+
 // The file's length as 8 bytes, big-endian, then the file as raw DEFLATE data at the fastest
 // level: a long history is lines of text that cross the bridge as a thirtieth of their size,
 // and the bridge hands the page its answers a few kilobytes at a time.
@@ -49,31 +72,20 @@ Bytes read_deflated(const std::string& path) {
   std::vector<std::uint8_t> file =
       read_regular_file(path, kMaxReadBytes, "archivo demasiado grande:");
   Bytes out;
-  out.data.resize(8 + file.size() / 16 + 4096);
+  out.data.reserve(8 + file.size() / 16 + 4096);
   const std::uint64_t size = file.size();
-  for (int i = 0; i < 8; i++) out.data[i] = static_cast<std::uint8_t>(size >> (56 - 8 * i));
+  for (int i = 0; i < 8; i++) out.data.push_back(static_cast<std::uint8_t>(size >> (56 - 8 * i)));
   base::GObjectPtr<GZlibCompressor> deflater(
       g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_RAW, 1));
-  std::size_t read = 0;
-  std::size_t made = 8;
-  GConverterResult result = G_CONVERTER_CONVERTED;
-  while (result != G_CONVERTER_FINISHED) {
-    if (out.data.size() - made < 65536) out.data.resize(out.data.size() * 2);
-    gsize used = 0;
-    gsize wrote = 0;
-    GError* raw_error = nullptr;
-    result = g_converter_convert(G_CONVERTER(deflater.get()), file.data() + read,
-                                 file.size() - read, out.data.data() + made, out.data.size() - made,
-                                 G_CONVERTER_INPUT_AT_END, &used, &wrote, &raw_error);
-    base::ErrorPtr error(raw_error);
-    if (result == G_CONVERTER_ERROR) {
-      throw std::runtime_error("No se pudo leer " + path + ": " +
-                               (raw_error != nullptr ? raw_error->message : "no se comprime"));
-    }
-    read += used;
-    made += wrote;
-  }
-  out.data.resize(made);
+  convert_all(
+      G_CONVERTER(deflater.get()), file.data(), file.size(),
+      [&](const std::uint8_t* piece, std::size_t made) {
+        out.data.insert(out.data.end(), piece, piece + made);
+      },
+      [&](const char* why) {
+        throw std::runtime_error("No se pudo leer " + path + ": " +
+                                 (why != nullptr ? why : "no se comprime"));
+      });
   return out;
 }
 
@@ -113,27 +125,17 @@ void write_inflated(const std::string& path, std::string_view data, std::uint64_
   };
   base::GObjectPtr<GZlibDecompressor> inflater(
       g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_RAW));
-  std::vector<std::uint8_t> out(std::size_t{1} << 20);
-  const auto* in = reinterpret_cast<const std::uint8_t*>(data.data());
-  std::size_t read = 0;
   std::uint64_t written = 0;
-  GConverterResult result = G_CONVERTER_CONVERTED;
-  while (result != G_CONVERTER_FINISHED) {
-    gsize used = 0;
-    gsize made = 0;
-    GError* raw_error = nullptr;
-    result =
-        g_converter_convert(G_CONVERTER(inflater.get()), in + read, data.size() - read, out.data(),
-                            out.size(), G_CONVERTER_INPUT_AT_END, &used, &made, &raw_error);
-    base::ErrorPtr error(raw_error);
-    if (result == G_CONVERTER_ERROR) fail("los datos comprimidos están dañados o incompletos");
-    read += used;
-    written += made;
-    if (written > size) fail("se descomprimen en más de " + std::to_string(size) + " bytes");
-    if (int error_number = write_fully(fd, out.data(), made)) {
-      fail(messages::errno_text(error_number));
-    }
-  }
+  const std::size_t read = convert_all(
+      G_CONVERTER(inflater.get()), reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
+      [&](const std::uint8_t* piece, std::size_t made) {
+        written += made;
+        if (written > size) fail("se descomprimen en más de " + std::to_string(size) + " bytes");
+        if (int error_number = write_fully(fd, piece, made)) {
+          fail(messages::errno_text(error_number));
+        }
+      },
+      [&](const char*) { fail("los datos comprimidos están dañados o incompletos"); });
   if (read != data.size()) fail("hay datos tras el final de los comprimidos");
   if (written != size) {
     fail("se descomprimen en " + std::to_string(written) + " bytes y no en " +
